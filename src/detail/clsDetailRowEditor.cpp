@@ -380,7 +380,8 @@ void clsDetailRowEditor::deleteRows_p()
         if (!rows)
             return;
         DataGridSelBookmarks& selected = m_grid->SelBookmarks();
-        if (!selected.SelectCurrentWhenEmpty()) {
+        const DataGridSelBookmarks::ForCommand chosen(selected);
+        if (!chosen) {
             showMessage(detailText(720, QStringLiteral("No Record Selected")), 64);
             return;
         }

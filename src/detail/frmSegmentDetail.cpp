@@ -470,7 +470,10 @@ void frmSegmentDetail::connectRowCommands_m()
     connect(cmdAddRate, &QPushButton::clicked, this,
             [this, rows] { m_gridCommands->AddRow_p([rows] { rows->cmdAddRate_Click(); }); });
     connect(cmdDeleteRow, &QPushButton::clicked, rows, &clsDetailRowEditor::cmdDeleteRow_Click);
-    connect(cmdPrintGrid, &QPushButton::clicked, this, [this] { m_gridCommands->cmdPrintGrid_Click(); });
+    connect(cmdPrintGrid, &QPushButton::clicked, this, [this] {
+        if (SettleTyped_pf(true))
+            m_gridCommands->cmdPrintGrid_Click();
+    });
     connect(dbgMain, &DataGrid::HeadClick, this, [this](int column) { m_gridCommands->dbgMain_HeadClick(column); });
     connect(dbgMain, &DataGrid::MouseUp, this,
             [this](int button, int shift, int x, int y) { m_gridCommands->dbgMain_MouseUp(button, shift, x, y); });
@@ -485,7 +488,11 @@ void frmSegmentDetail::SelectAllRows_p() { m_gridCommands->SelectAllRows_p(); }
 void frmSegmentDetail::deleteRows_p() { m_rowEditor->deleteRows_p(); }
 void frmSegmentDetail::ClearSelection_p() { m_rowEditor->ClearSelection_p(); }
 bool frmSegmentDetail::FillDown_pf() { return m_gridCommands->FillDown_pf(); }
-void frmSegmentDetail::Print_P(bool preview) { m_gridCommands->Print_P(preview); }
+void frmSegmentDetail::Print_P(bool preview)
+{
+    if (SettleTyped_pf(true))
+        m_gridCommands->Print_P(preview);
+}
 void frmSegmentDetail::PageSetup_P() { m_gridCommands->PageSetup_P(); }
 
 // ---- units -----------------------------------------------------------------------------
@@ -532,13 +539,17 @@ void frmSegmentDetail::cmdSave_Click()
     });
 }
 
-bool frmSegmentDetail::Validate_mf()
+bool frmSegmentDetail::SettleTyped_pf(bool say)
 {
     // A typed date that is no date holds the window as a refused cell does:
     // said once, while the window stands, the field keeping the text.
-    for (DatePicker* picker : {dtpdtSegmentDate, dtpdtImportDate})
-        if (!picker->commitTyped())
-            return false;
+    return DatePicker::settleAll(this, say);
+}
+
+bool frmSegmentDetail::Validate_mf()
+{
+    if (!SettleTyped_pf(true))
+        return false;
     QString missing;
     // Blanks alone make no label: the record would keep an empty one.
     if (TrimSpaces_gs(txtsSegmentLabel->text()).isEmpty())

@@ -68,6 +68,9 @@ public:
     Q_INVOKABLE Recordset* DataSource_Po() const;
     // Asked before the program ends: false keeps it running.
     Q_INVOKABLE bool QueryUnload_pf();
+    // Reads the header's typed dates before a command reads the window;
+    // false when one is no date (said when `say`, the field holding its text).
+    Q_INVOKABLE bool SettleTyped_pf(bool say = true);
     // The reference windows' call-back after their save: 1 category, 2 event,
     // 3 athlete, 6 segment type, with the saved id (Null for none).
     Q_INVOKABLE void setObjectID_p(qint32 lTag, const QVariant& vID);

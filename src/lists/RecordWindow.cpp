@@ -40,6 +40,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 // A statement the database refused (a row other rows still refer to), as
 // the record-set connection passes it on.
@@ -430,11 +432,8 @@ void RecordWindow::SetOrder_P(const QString& order)
 bool RecordWindow::Validate_mf()
 {
     return withErrorSource(QStringLiteral("Validate_mf"), [&] {
-        // A typed date that is no date holds the page: said once, the field
-        // keeping the text, nothing of the page stored.
-        for (DatePicker* picker : findChildren<DatePicker*>())
-            if (!picker->commitTyped())
-                return false;
+        if (!SettleTyped_pf(true))
+            return false;
         QString missing;
         for (const Required& r : m_required)
             if (boxText(r.box).isEmpty())
@@ -444,6 +443,13 @@ bool RecordWindow::Validate_mf()
         showMessage(QStringLiteral("The following fields are required:") + Crlf + Crlf + missing, 48);
         return false;
     });
+}
+
+bool RecordWindow::SettleTyped_pf(bool say)
+{
+    // A typed date that is no date holds the page: said once, the field
+    // keeping the text, nothing of the page read. One it reads is a change.
+    return DatePicker::settleAll(this, say);
 }
 
 bool RecordWindow::Retrieve_pf(qint32 id)
@@ -500,13 +506,11 @@ void RecordWindow::ssTab1_Click(int index)
         if (previous == 0 && index == 1) {
             openDetail_m();
         } else if (previous == 1 && index == 0) {
-            if (m_dirty) {
-                setTabSilently_m(1);
-                if (SaveModifiedRecord_mf(525)) {
-                    setTabSilently_m(0);
-                    m_mode = ListPage;
-                }
-            } else {
+            // The page comes back in sight before it is asked about: a typed
+            // date that is no date, or Cancel, keeps it there.
+            setTabSilently_m(1);
+            if (SaveModifiedRecord_mf(525)) {
+                setTabSilently_m(0);
                 m_mode = ListPage;
             }
         }
@@ -603,6 +607,8 @@ bool RecordWindow::SaveModifiedRecord_mf(qint32 textId)
 {
     bool result = false;
     guarded(m_config.formName, "SaveModifiedRecord_mf", [&] {
+        if (!SettleTyped_pf(true))
+            return;
         if (!m_dirty) {
             result = true;
             return;
@@ -630,6 +636,8 @@ bool RecordWindow::Save_mf()
 {
     bool saved = false;
     guarded(m_config.formName, "Save_mf", [&] {
+        if (!SettleTyped_pf(true))
+            return;
         if (m_dirty) {
             if (!Validate_mf())
                 return;
@@ -767,21 +775,43 @@ void RecordWindow::deleteRows_p()
 
 void RecordWindow::deleteBody_m()
 {
+    if (!SettleTyped_pf(true))
+        return;
     const StatusCleared cleared;
     sysCmd(4, text_m(690, QStringLiteral("Deleting")));
-    DataGridSelBookmarks& selected = dbgMain->SelBookmarks();
-    if (!selected.SelectCurrentWhenEmpty()) {
-        showMessage(text_m(720, QStringLiteral("No Record Selected")), 64);
-        return;
-    }
+    const bool page = ssTab1->currentIndex() == 1;
     QString names;
     QString ids;
-    for (int i = 0; i < selected.Count(); ++i) {
-        dbgMain->Bookmark(selected.Item(i));
+    const auto name = [&] {
         names += Crlf + deleteName_m();
         if (!ids.isEmpty())
             ids += QStringLiteral(", ");
         ids += QString::number(m_rs->Fields(0).Value().toLong());
+    };
+    // The detail page deletes the record it shows, whatever the list has
+    // selected meanwhile.
+    std::optional<DataGridSelBookmarks::ForCommand> selected;
+    if (page) {
+        if (!m_rememberedId.isNullOrEmpty() && m_rs->RecordCount() > 0) {
+            m_rs->MoveFirst();
+            m_rs->Find(idCriterion_m(m_rememberedId));
+        }
+        if (m_rememberedId.isNullOrEmpty() || m_rs->IsEOF()) {
+            showMessage(text_m(720, QStringLiteral("No Record Selected")), 64);
+            return;
+        }
+        name();
+    } else {
+        selected.emplace(dbgMain->SelBookmarks());
+        if (!*selected) {
+            showMessage(text_m(720, QStringLiteral("No Record Selected")), 64);
+            return;
+        }
+        const DataGridSelBookmarks& rows = dbgMain->SelBookmarks();
+        for (int i = 0; i < rows.Count(); ++i) {
+            dbgMain->Bookmark(rows.Item(i));
+            name();
+        }
     }
     const QString word = QString::fromLatin1(m_config.placeholder);
     if (showMessage(text_m(540, QStringLiteral("delete the following records?"), word) + Crlf + names, 292) != 6)
@@ -796,6 +826,9 @@ void RecordWindow::deleteBody_m()
         showMessage(inUseText_m(), 48);
         return;
     }
+    // The page's edits went with its record: nothing is left to ask about.
+    if (page)
+        m_dirty = false;
     sendRefresh_m();
     ssTab1->setCurrentIndex(0);
 }

@@ -25,7 +25,7 @@ class clsFormRefresher;
 // The four reference windows are this window with their own values and boxes.
 //
 // Members other windows call by name: FormRefresher_po, ForceSendRefreshRequest_p,
-// Form_Activate, deleteRows_p, SelectAllRows_p, SetOrder_P, Validate_mf,
+// Form_Activate, deleteRows_p, SelectAllRows_p, SetOrder_P, Validate_mf, SettleTyped_pf,
 // Retrieve_pf, CallBack_Pobj, NewRecord_Pf, DataSource_Po and QueryUnload_pf.
 //
 // The call-back: a caller set through CallBack_Pobj gets, after each save,
@@ -69,6 +69,9 @@ public:
     Q_INVOKABLE void SelectAllRows_p();
     Q_INVOKABLE void SetOrder_P(const QString& order);
     Q_INVOKABLE bool Validate_mf();
+    // Reads the page's typed dates before a command reads the page; false
+    // when one is no date (said when `say`, the field holding its text).
+    Q_INVOKABLE bool SettleTyped_pf(bool say = true);
     // Shows the row with this id on the detail page; an id the list does not
     // hold leaves the list page as it is.
     Q_INVOKABLE bool Retrieve_pf(qint32 id);

@@ -74,6 +74,24 @@ bool DataGridSelBookmarks::SelectCurrentWhenEmpty()
     return true;
 }
 
+DataGridSelBookmarks::ForCommand::ForCommand(DataGridSelBookmarks& rows) : m_rows(rows)
+{
+    m_own = rows.m_list.empty();
+    m_any = rows.SelectCurrentWhenEmpty();
+    m_own = m_own && m_any;
+}
+
+DataGridSelBookmarks::ForCommand::~ForCommand()
+{
+    if (!m_own)
+        return;
+    try {
+        m_rows.Clear();
+    } catch (...) {
+        // The view has gone with its window: nothing left to unselect.
+    }
+}
+
 void DataGridSelBookmarks::clearQuietly()
 {
     m_list.clear();

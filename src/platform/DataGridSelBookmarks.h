@@ -31,6 +31,25 @@ public:
     bool SelectCurrentWhenEmpty();
     const std::vector<qint32>& list() const { return m_list; }
 
+    // The rows one command works on: the selection, or the current row when
+    // nothing is selected. A row it selects for itself is unselected again
+    // when the command ends, gone through or not: the grid keeps no selection
+    // the user did not make.
+    class ForCommand {
+    public:
+        explicit ForCommand(DataGridSelBookmarks& rows);
+        ~ForCommand();
+        ForCommand(const ForCommand&) = delete;
+        ForCommand& operator=(const ForCommand&) = delete;
+        // False when there is neither a selection nor a current row.
+        explicit operator bool() const { return m_any; }
+
+    private:
+        DataGridSelBookmarks& m_rows;
+        bool m_own = false;
+        bool m_any = false;
+    };
+
 private:
     friend class DataGrid;
 

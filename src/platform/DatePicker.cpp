@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMdiSubWindow>
 #include <QTimer>
 
 #include <optional>
@@ -32,6 +33,10 @@ public:
     {
         // A date changes once, when it is taken, not again as Enter ends the edit.
         setKeyboardTracking(false);
+        // Every date the database holds, not only those after the calendar reform.
+        setDateRange(FirstDate(), LastDate());
+        // A date is short: a paste of a whole document is cut here, and refused whole.
+        lineEdit()->setMaxLength(LongestText);
         // Typed text is ours to read as a whole: the edit would read it field
         // by field as it changes, taking typed digits as it likes.
         lineEdit()->disconnect(SIGNAL(textChanged(QString)), this);
@@ -40,10 +45,12 @@ public:
 
     // How a refused text is said.
     enum class Refusal {
-        GiveBack,  // the field is left: the last date is shown again, and the box comes once the event is done
-        Hold,      // the window asks: said now, and the text stays to be put right or given back (Escape)
-        Keep,      // read while the user is still in the field: the text stays, unsaid, the last date counts
+        GiveBack,  // left by Tab: the last date is shown again, and the box comes once the event is done
+        Hold,      // a command asks: said now, and the text stays to be put right or given back (Escape)
+        Keep,      // read meanwhile: the text stays, unsaid, for the next command; the last date counts
     };
+
+    bool typed() const { return m_typed; }
 
     // Reads the typed text into the date; false when it is none.
     bool commitTyped(Refusal how = Refusal::GiveBack)
@@ -165,10 +172,11 @@ protected:
 
     void focusOutEvent(QFocusEvent* event) override
     {
-        // Typed text that is no date stays as typed while the field is not
-        // left for another control, for the window's save or close to refuse
-        // while it stands.
-        if (m_typed && staysTyped(event->reason(), QApplication::focusWidget()) && !readTyped(lineEdit()->text())) {
+        // Text that is no date is given back only when the field is left by
+        // Tab for the next one. Any other way out (a click, a menu, a
+        // shortcut, another window, its page going out of sight) leaves it as
+        // typed, for the window's next command to refuse while it stands.
+        if (m_typed && !leftByTab(event->reason(), QApplication::focusWidget()) && !readTyped(lineEdit()->text())) {
             QCoreApplication::sendEvent(lineEdit(), event);
             QWidget::focusOutEvent(event);
             return;
@@ -185,6 +193,24 @@ protected:
             return;
         }
         QDateTimeEdit::focusInEvent(event);
+    }
+
+    // Its page going out of sight and back leaves typed text as it is: the
+    // edit would read it, or show its date over it.
+    void hideEvent(QHideEvent* event) override
+    {
+        if (m_typed)
+            QWidget::hideEvent(event);
+        else
+            QDateTimeEdit::hideEvent(event);
+    }
+
+    void showEvent(QShowEvent* event) override
+    {
+        if (m_typed)
+            QWidget::showEvent(event);
+        else
+            QDateTimeEdit::showEvent(event);
     }
 
     bool focusNextPrevChild(bool next) override
@@ -235,14 +261,23 @@ private:
                                       Q_ARG(int, pos));
     }
 
-    // The field is not left for another control: a menu, a box, another
-    // program or a shortcut has the focus, or a click on the window's own
-    // frame (its title bar, its close box) gave it to the window.
-    bool staysTyped(Qt::FocusReason reason, const QWidget* to) const
+    // Tab or Backtab moving on to another control of the same window, the
+    // field still in sight.
+    bool leftByTab(Qt::FocusReason reason, const QWidget* to) const
     {
-        return reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason
-            || reason == Qt::ActiveWindowFocusReason || reason == Qt::ShortcutFocusReason
-            || (to && to->isAncestorOf(this));
+        if ((reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) || !to || !isVisible())
+            return false;
+        return formOf(to) == formOf(this);
+    }
+
+    // The window a control belongs to: its document window inside the main
+    // window, else its own window.
+    static const QWidget* formOf(const QWidget* w)
+    {
+        for (; w && !w->isWindow(); w = w->parentWidget())
+            if (qobject_cast<const QMdiSubWindow*>(w))
+                return w;
+        return w;
     }
 
     static bool changesText(QKeyEvent* event)
@@ -290,6 +325,8 @@ private:
         QDateTime result = dateTime();
         if (text == textFromDateTime(result))
             return result;
+        if (text.size() >= LongestText)
+            return std::nullopt;
         if (hasDate()) {
             const std::optional<QDate> d = LocaleText::readDate(text, locale(), displayFormat());
             if (!d || *d < minimumDate() || *d > maximumDate())
@@ -310,15 +347,27 @@ private:
         const QString what = hasDate() ? QStringLiteral("date") : QStringLiteral("time");
         const QString keeps = how == Refusal::Hold ? QStringLiteral("press Esc to give back %1").arg(kept)
                                                    : QStringLiteral("the field keeps %1").arg(kept);
-        if (typed.trimmed().isEmpty())
+        const QString shown = typed.trimmed();
+        if (shown.isEmpty())
             return QStringLiteral("The field needs a %1, such as %2; %3.").arg(what, kept, keeps);
+        // A pasted page is quoted by its head: the box stays small enough to show its advice.
+        const QString quoted = shown.size() > QuotedHead ? shown.left(QuotedHead) + QChar(0x2026) : shown;
         if (!hasDate())
-            return QStringLiteral("\"%1\" is not a time. Type a time such as %2; %3.")
-                .arg(typed.trimmed(), kept, keeps);
+            return QStringLiteral("\"%1\" is not a time. Type a time such as %2; %3.").arg(quoted, kept, keeps);
+        if (shown.size() < LongestText) {
+            if (const std::optional<QDate> d = LocaleText::readDate(shown, locale(), displayFormat()))
+                return QStringLiteral("%1 is outside the dates the field holds, from %2 to %3; %4.")
+                    .arg(LocaleText::date(*d), LocaleText::date(minimumDate()), LocaleText::date(maximumDate()), keeps);
+        }
         return QStringLiteral("\"%1\" is not a date. Type the day, the month (its name or number) and the year in "
                               "the order the field shows them, as in %2; %3.")
-            .arg(typed.trimmed(), kept, keeps);
+            .arg(quoted, kept, keeps);
     }
+
+    static constexpr int LongestText = 128;  // longer than any date or time a locale writes
+    static constexpr int QuotedHead = 40;
+    static QDate FirstDate() { return {100, 1, 1}; }
+    static QDate LastDate() { return {9999, 12, 31}; }
 
     bool m_typed = false;
     bool m_refusalDue = false;  // said once the event that refused the text is done
@@ -353,15 +402,31 @@ DatePicker::DatePicker(QWidget* parent) : QWidget(parent)
 
 void DatePicker::takeTyped() const
 {
-    // A read while the user is in the field (as its focus is noted) leaves
-    // text that is no date as typed: it is said when the field is left.
-    static_cast<TypedDateEdit*>(m_edit)->commitTyped(ownsFocusWidget() ? TypedDateEdit::Refusal::Keep
-                                                                       : TypedDateEdit::Refusal::GiveBack);
+    // A read meanwhile leaves text that is no date as typed, unsaid: the
+    // window's next command settles it.
+    static_cast<TypedDateEdit*>(m_edit)->commitTyped(TypedDateEdit::Refusal::Keep);
 }
 
-bool DatePicker::commitTyped()
+bool DatePicker::commitTyped(bool say)
 {
-    return static_cast<TypedDateEdit*>(m_edit)->commitTyped(TypedDateEdit::Refusal::Hold);
+    return static_cast<TypedDateEdit*>(m_edit)->commitTyped(say ? TypedDateEdit::Refusal::Hold
+                                                                : TypedDateEdit::Refusal::Keep);
+}
+
+bool DatePicker::hasTyped() const { return static_cast<TypedDateEdit*>(m_edit)->typed(); }
+
+bool DatePicker::settleAll(const QWidget* root, bool say)
+{
+    bool settled = true;
+    for (DatePicker* picker : root->findChildren<DatePicker*>()) {
+        if (picker->commitTyped(say))
+            continue;
+        // The first refusal is said; the others wait for the next command.
+        if (say)
+            return false;
+        settled = false;
+    }
+    return settled;
 }
 
 bool DatePicker::takeText(const QString& text)

@@ -10,11 +10,12 @@ class QDateTimeEdit;
 // A date (or time) field with a check box in front: unticked, it has no
 // value (Null) while it still shows its date, so the user can tick it and
 // take that date. Without the check box it always has a value. Typed text
-// is read as a whole when the field is left (or Enter, a step, the calendar
-// or a read of the value needs it) as LocaleText reads a date in the order
-// shown; text that is no date gives the last date back and the user is told
-// so. A menu, a box or a shortcut taking the focus for a while leaves typed
-// text as it is. Years show with four digits.
+// is read as a whole (as LocaleText reads a date in the order shown) when
+// the field is left, Enter, a step or the calendar needs it, or the window
+// settles it before a command. Text that is no date is given back, and the
+// user told so, only when Tab leaves the field; any other way out leaves it
+// as typed, and the window's next command says it and stops. It holds every
+// date from 100-01-01 to 9999-12-31; years show with four digits.
 class DatePicker : public QWidget {
     Q_OBJECT
 public:
@@ -28,11 +29,17 @@ public:
     // as a date (or time) and ticks the box. 13 when it does not.
     void Value(const ::Value& value);
 
-    // Reads text typed and not read yet, as a window does before it saves or
-    // closes; false when it is no date: that is said now (or is about to be,
-    // the field just left), and the field keeps the text, focused, to be put
-    // right or given back with Escape.
-    bool commitTyped();
+    // Reads text typed and not read yet, as a window does before a command
+    // reads it. Text that is no date gives false: with `say` it is said now
+    // (once: not again while the field's refusal is on its way), and the
+    // field keeps the text, focused, to be put right or given back with
+    // Escape; without, it is left as typed, unsaid.
+    bool commitTyped(bool say = true);
+    // Typed text not read yet.
+    bool hasTyped() const;
+    // Every date field under `root` reads its typed text: false when one
+    // holds text that is no date (with `say`, the first is said and holds).
+    static bool settleAll(const QWidget* root, bool say);
     // Text given as a whole, as a paste gives it: read as if typed and left,
     // it ticks the box; text that is no date is refused in words, and the
     // field keeps its date.

@@ -7,6 +7,7 @@
 #include "app/ChildForms.h"
 #include "app/DatabaseFault.h"
 #include "app/MenuRow.h"
+#include "app/WindowHost.h"
 #include "app/WindowProc.h"
 #include "app/clsCboBoxHelper.h"
 #include "app/clsFormRefresher.h"
@@ -40,6 +41,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -310,8 +312,10 @@ void frmSegmentList::buildControls_m()
     // Leaving a From picker fills an empty To picker of its pair.
     const auto copyToEmpty = [](DatePicker* from, DatePicker* to) {
         try {
-            if (to->Value().asText().isEmpty())
-                to->Value(from->Value());
+            const Value date = from->Value();
+            // Typed text that is no date is no date to copy: the search refuses it.
+            if (!from->hasTyped() && to->Value().asText().isEmpty())
+                to->Value(date);
         } catch (const AppError&) {
         }
     };
@@ -437,6 +441,13 @@ void frmSegmentList::showEvent(QShowEvent* event)
 
 void frmSegmentList::closeEvent(QCloseEvent* event)
 {
+    // A typed date that is no date holds the window, by whatever way it is
+    // closed; after the main window asked every child, the answer stands.
+    const WindowHost* main = WindowServices::host();
+    if (!(main && main->closingApproved()) && !SettleTyped_pf(true)) {
+        event->ignore();
+        return;
+    }
     ignoringErrors([&] {
         clsGridSettings grid;
         grid.BaseRegistrySectionKeyName_ps(app().RegistryBaseSectionKeyName().toString());
@@ -564,8 +575,13 @@ void frmSegmentList::Search_p()
     withErrorSource(QStringLiteral("Search_p"), [&] { searchBody_m(); });
 }
 
+bool frmSegmentList::SettleTyped_pf(bool say) { return DatePicker::settleAll(fraSearch, say); }
+
 void frmSegmentList::searchBody_m()
 {
+    // The search reads the dates the page shows, not those before the typing.
+    if (!SettleTyped_pf(true))
+        return;
     clsHourglass busy;
     StatusCleared cleared;
     sysCmd(4, text_m(2000, QStringLiteral("Searching")));
@@ -678,6 +694,13 @@ void frmSegmentList::cmdClear_Click()
 
 void frmSegmentList::ssTab1_Click(int)
 {
+    // Leaving the search page with a typed date that is no date: the page
+    // comes back and says why.
+    if (ssTab1->currentIndex() == 1 && !SettleTyped_pf(false)) {
+        const QSignalBlocker quiet(ssTab1);
+        ssTab1->setCurrentIndex(0);
+        SettleTyped_pf(true);
+    }
     const bool searchPage = ssTab1->currentIndex() == 0;
     fraSearch->setEnabled(searchPage);
     dbgMain->setFocusPolicy(searchPage ? Qt::NoFocus : Qt::StrongFocus);
@@ -823,7 +846,8 @@ void frmSegmentList::deleteBody_m()
     StatusCleared cleared;
     sysCmd(4, text_m(690, QStringLiteral("Deleting")));
     DataGridSelBookmarks& selected = dbgMain->SelBookmarks();
-    if (!selected.SelectCurrentWhenEmpty()) {
+    const DataGridSelBookmarks::ForCommand rows(selected);
+    if (!rows) {
         showMessage(text_m(720, QStringLiteral("No Record Selected")), 64);
         return;
     }

@@ -47,6 +47,9 @@ public:
     Q_INVOKABLE void Form_Activate();
     Q_INVOKABLE void SetOrder_P(const QString& order);
     Q_INVOKABLE void Search_p();
+    // Reads the search page's typed dates before a command reads the page;
+    // false when one is no date (said when `say`, the field holding its text).
+    Q_INVOKABLE bool SettleTyped_pf(bool say = true);
     Q_INVOKABLE void SetTab_p(qint32 tab);
     // The review window's hand-off: the import date of a download in both
     // pickers (an invalid date leaves the picker without a value), then Search_p.

@@ -433,10 +433,18 @@ void mdiMain::closeEvent(QCloseEvent* event)
     // Every child is asked before any closes: one refusal keeps them all.
     for (const QPointer<QMdiSubWindow>& sub : subs) {
         QWidget* child = sub ? sub->widget() : nullptr;
-        if (!child || !CallByName::has(child, "QueryUnload_pf"))
+        if (!child)
             continue;
         bool agrees = false;
-        guarded("MDIMain", "MDIForm_QueryUnload", [&] { agrees = CallByName::get<bool>(child, "QueryUnload_pf"); });
+        guarded("MDIMain", "MDIForm_QueryUnload", [&] {
+            // A typed date a child cannot read is said with that child in front.
+            if (!settles_m(child, false)) {
+                m_area->setActiveSubWindow(sub);
+                settles_m(child, true);
+                return;
+            }
+            agrees = !CallByName::has(child, "QueryUnload_pf") || CallByName::get<bool>(child, "QueryUnload_pf");
+        });
         if (!agrees) {
             event->ignore();
             return;
@@ -794,6 +802,24 @@ void mdiMain::subWindowActivated_m(QMdiSubWindow* sub)
 {
     if (!sub || sub == m_lastActivated)
         return;
+    // A child left with a typed date it cannot read holds the user: it comes
+    // back, and says why once it is in front again.
+    if (QMdiSubWindow* left = m_lastActivated; left && !m_closingApproved) {
+        bool holds = false;
+        guarded("MDIMain", "Form_Deactivate", [&] { holds = !settles_m(left->widget(), false); });
+        if (holds) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, back = QPointer<QMdiSubWindow>(left)] {
+                    if (!back)
+                        return;
+                    m_area->setActiveSubWindow(back);
+                    guarded("MDIMain", "Form_Deactivate", [&] { settles_m(back->widget(), true); });
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+    }
     // Back from the find window to the child it left: only the menus come back.
     const bool back = sub == m_lapsedFrom;
     m_lapsedFrom = nullptr;

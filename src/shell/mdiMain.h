@@ -179,6 +179,11 @@ private:
     void flipColumns_m(const char* item, std::initializer_list<qint32> columns);
     void sortActive_m(const char* proc, const QString& order);
     void callIfNamed_m(const QString& name, const char* member);
+    // A child reads its typed text before a command reads it: false when it
+    // holds text it cannot read (said when `say`). A child without typed
+    // fields, or no child, agrees.
+    static bool settles_m(QWidget* child, bool say);
+    bool activeSettles_m() const { return settles_m(ActiveForm_mo(), true); }
     // A text of the strings file, or its English default without one.
     static QString uiText_m(qint32 id, const QString& defaultText);
     static qint32 showMessage_m(const QString& text, qint32 style);

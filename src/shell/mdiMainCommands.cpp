@@ -193,9 +193,14 @@ void mdiMain::mnuFileImport_Click()
     guarded("MDIMain", "mnuFileImport_Click", [&] { openChild_m("frmImport"); });
 }
 
+bool mdiMain::settles_m(QWidget* child, bool say)
+{
+    return !child || !CallByName::has(child, "SettleTyped_pf") || CallByName::get<bool>(child, "SettleTyped_pf", say);
+}
+
 void mdiMain::callIfNamed_m(const QString& name, const char* member)
 {
-    if (ActiveFormName_ms() == name)
+    if (ActiveFormName_ms() == name && activeSettles_m())
         CallByName::call(ActiveForm_mo(), member);
 }
 
@@ -207,9 +212,10 @@ void mdiMain::mnuFileExport_Click()
 void mdiMain::mnuFilePageSetup_Click()
 {
     guarded("MDIMain", "mnuFilePageSetup_Click", [&] {
-        if (ActiveFormName_ms() == DetailName)
-            CallByName::call(ActiveForm_mo(), "PageSetup_P");
-        else
+        if (ActiveFormName_ms() == DetailName) {
+            if (activeSettles_m())
+                CallByName::call(ActiveForm_mo(), "PageSetup_P");
+        } else
             commonDialog_m(64);
     });
 }
@@ -217,9 +223,10 @@ void mdiMain::mnuFilePageSetup_Click()
 void mdiMain::mnuFilePrintPreview_Click()
 {
     guarded("MDIMain", "mnuFilePrintPreview_Click", [&] {
-        if (ActiveFormName_ms() == DetailName)
-            CallByName::call(ActiveForm_mo(), "Print_P", true);
-        else
+        if (ActiveFormName_ms() == DetailName) {
+            if (activeSettles_m())
+                CallByName::call(ActiveForm_mo(), "Print_P", true);
+        } else
             commonDialog_m(0);
     });
 }
@@ -227,9 +234,10 @@ void mdiMain::mnuFilePrintPreview_Click()
 void mdiMain::mnuFilePrint_Click()
 {
     guarded("MDIMain", "mnuFilePrint_Click", [&] {
-        if (ActiveFormName_ms() == DetailName)
-            CallByName::call(ActiveForm_mo(), "Print_P", false);
-        else
+        if (ActiveFormName_ms() == DetailName) {
+            if (activeSettles_m())
+                CallByName::call(ActiveForm_mo(), "Print_P", false);
+        } else
             commonDialog_m(0);
     });
 }
@@ -296,7 +304,7 @@ void mdiMain::mnuEditPaste_Click()
 void mdiMain::mnuEditFillDown_Click()
 {
     guarded("MDIMain", "mnuEditFillDown_Click", [&] {
-        if (ActiveFormName_ms() == DetailName)
+        if (ActiveFormName_ms() == DetailName && activeSettles_m())
             CallByName::get<bool>(ActiveForm_mo(), "FillDown_pf");
     });
 }
@@ -309,7 +317,7 @@ void mdiMain::mnuEditClear_Click()
 void mdiMain::mnuEditDelete_Click()
 {
     guarded("MDIMain", "mnuEditDelete_Click", [&] {
-        if (ActiveFormName_ms() != MainName)
+        if (ActiveFormName_ms() != MainName && activeSettles_m())
             CallByName::call(ActiveForm_mo(), "deleteRows_p");
     });
 }
@@ -322,7 +330,7 @@ void mdiMain::mnuEditSelectAll_Click()
         const TextControl control = focusedTextControl();
         if (control.textBox)
             selectWhole(control);
-        else
+        else if (activeSettles_m())
             CallByName::call(ActiveForm_mo(), "SelectAllRows_p");
     });
 }
@@ -330,7 +338,7 @@ void mdiMain::mnuEditSelectAll_Click()
 void mdiMain::openFind_m(qint32 style)
 {
     QWidget* searched = ActiveForm_mo();
-    if (!searched)
+    if (!searched || !activeSettles_m())
         return;
     std::unique_ptr<QWidget> find(ChildForms::create(QStringLiteral("frmFind")));
     if (!find)
@@ -424,6 +432,8 @@ void mdiMain::chooseRate_m(const char* item, qint32 rate)
 {
     const QByteArray proc = QByteArray(item) + "_Click";
     guarded("MDIMain", proc.constData(), [&] {
+        if (!activeSettles_m())
+            return;
         MenuItem(QStringLiteral("mnuViewRatesSecondsPerCycle"))->setChecked(rate == 1);
         MenuItem(QStringLiteral("mnuViewRatesStrokesPerMinute"))->setChecked(rate == 2);
         // The default rate unit for segments made from now on.
@@ -440,6 +450,8 @@ void mdiMain::chooseUnit_m(const char* item, qint32 distance, qint32 speed)
 {
     const QByteArray proc = QByteArray(item) + "_Click";
     guarded("MDIMain", proc.constData(), [&] {
+        if (!activeSettles_m())
+            return;
         for (const char* name : {"mnuViewDistanceFeet", "mnuViewDistanceKilometers", "mnuViewDistanceMeters",
                                  "mnuViewDistanceMiles", "mnuViewDistanceYards"})
             MenuItem(QString::fromLatin1(name))->setChecked(qstrcmp(name, item) == 0);
@@ -461,9 +473,14 @@ void mdiMain::flipColumns_m(const char* item, std::initializer_list<qint32> colu
 {
     const QByteArray proc = QByteArray(item) + "_Click";
     guarded("MDIMain", proc.constData(), [&] {
-        const bool visible = MenuItem(QString::fromLatin1(item))->isChecked();
+        QAction* action = MenuItem(QString::fromLatin1(item));
+        const bool visible = action->isChecked();
         if (ActiveFormName_ms() != DetailName)
             return;
+        if (!activeSettles_m()) {
+            action->setChecked(!visible);  // nothing changed: the mark says so
+            return;
+        }
         for (qint32 column : columns)
             CallByName::call(ActiveForm_mo(), "SetGridColumns_p", column, visible);
     });
@@ -478,7 +495,7 @@ void mdiMain::mnuViewComments_Click() { flipColumns_m("mnuViewComments", {13}); 
 void mdiMain::sortActive_m(const char* proc, const QString& order)
 {
     guarded("MDIMain", proc, [&] {
-        if (ActiveFormName_ms() != MainName)
+        if (ActiveFormName_ms() != MainName && activeSettles_m())
             CallByName::call(ActiveForm_mo(), "SetOrder_P", order);
     });
 }

@@ -284,6 +284,9 @@ TEST_F(RowEditing, TypedAddedAndDeletedRowsAreSavedAsTheGridShowedThem)
     moveTo("T001");
     rows().Fields(Col::colDistance).Value(Value(600.0));
     rows().Update();
+    boxes.answer(No);
+    w.deleteRows_p();  // the current row, selected for the question only
+    EXPECT_EQ(w.dbgMain->SelBookmarks().Count(), 0);
     select("T1000", 1);
     boxes.answer(No);
     w.deleteRows_p();
@@ -298,7 +301,7 @@ TEST_F(RowEditing, TypedAddedAndDeletedRowsAreSavedAsTheGridShowedThem)
     boxes.answer(Yes);
     w.deleteRows_p();
     w.cmdSave->click();
-    EXPECT_EQ(boxes.count(), 5);
+    EXPECT_EQ(boxes.count(), 6);
 
     rows().Sort(QStringLiteral("lOrdinalPosition"));
     const QStringList grid = stored(rows(),
@@ -652,34 +655,34 @@ TEST_F(RefusedCellInMain, CloseSaveAndOtherWindowsWaitForARefusedCell)
         EXPECT_EQ(dump(), before);
     }
 
-    // The segment date typed over and not left. A click on a button leaves
-    // the field first: its date is given back, and the refusal still comes
-    // before anything is saved or closed.
+    // The segment date typed over and not left for another field: every way
+    // of closing, saving, printing or leaving the window says the refusal
+    // once and holds the window, the field keeping the text.
     const auto systemMenuClose = [](frmSegmentDetail& w) {
         for (QAction* a : qobject_cast<QMdiSubWindow*>(w.parentWidget())->systemMenu()->actions())
             if (a->text().remove(QLatin1Char('&')) == QLatin1String("Close"))
                 a->trigger();
     };
-    const struct {
-        const char* way;
-        std::function<void(frmSegmentDetail&)> leave;
-        bool givenBack;
-    } dateWays[] = {
+    QPointer<frmSegmentDetail> second;
+    const std::pair<const char*, std::function<void(frmSegmentDetail&)>> dateWays[] = {
         {"the close box",
          [](frmSegmentDetail& w) {
              w.parentWidget()->setFocus(Qt::MouseFocusReason);  // a click on the frame focuses the window
              w.parentWidget()->close();
-         },
-         false},
+         }},
         {"Ctrl+F4",
-         [](frmSegmentDetail&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier); },
-         false},
-        {"the window's menu", systemMenuClose, false},
-        {"File, Exit", [this](frmSegmentDetail&) { main->close(); }, false},
-        {"Alt+S", [this](frmSegmentDetail&) { QTest::keyClick(main->windowHandle(), Qt::Key_S, Qt::AltModifier); },
-         false},
-        {"Save", [](frmSegmentDetail& w) { QTest::mouseClick(w.cmdSave, Qt::LeftButton); }, true},
-        {"Close", [](frmSegmentDetail& w) { QTest::mouseClick(w.cmdClose, Qt::LeftButton); }, true},
+         [](frmSegmentDetail&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier); }},
+        {"the window's menu", systemMenuClose},
+        {"File, Exit", [this](frmSegmentDetail&) { main->close(); }},
+        {"Alt+S", [this](frmSegmentDetail&) { QTest::keyClick(main->windowHandle(), Qt::Key_S, Qt::AltModifier); }},
+        {"Save", [](frmSegmentDetail& w) { QTest::mouseClick(w.cmdSave, Qt::LeftButton); }},
+        {"Close", [](frmSegmentDetail& w) { QTest::mouseClick(w.cmdClose, Qt::LeftButton); }},
+        {"Print Grid", [](frmSegmentDetail& w) { QTest::mouseClick(w.cmdPrintGrid, Qt::LeftButton); }},
+        {"Ctrl+P", [this](frmSegmentDetail&) { main->findChild<QAction*>(QStringLiteral("mnuFilePrint"))->trigger(); }},
+        {"Ctrl+Tab", [this](frmSegmentDetail&) { main->mdiArea()->activateNextSubWindow(); }},
+        {"the Window menu", [&](frmSegmentDetail&) { windowMenuEntry(2)->trigger(); }},
+        {"a click on the other window",
+         [&](frmSegmentDetail&) { QTest::mouseClick(second->txtsSegmentLabel, Qt::LeftButton); }},
     };
     // A real box is a window of its own: the field gets the focus back after it.
     QWidget stand;
@@ -693,10 +696,14 @@ TEST_F(RefusedCellInMain, CloseSaveAndOtherWindowsWaitForARefusedCell)
         main->activateWindow();
         QCoreApplication::processEvents();
     });
-    for (const auto& [way, leave, givenBack] : dateWays) {
+    for (const auto& [way, leave] : dateWays) {
         SCOPED_TRACE(way);
         QPointer<frmSegmentDetail> w = openInMain(1);
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        second = new frmSegmentDetail;
+        main->ShowChild(second);
+        ASSERT_TRUE(second->Retrieve_pf(2));
+        main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
         const QString before = dump();
         const QString shown = w->dtpdtSegmentDate->editWidget()->text();
         boxes.clear();
@@ -718,11 +725,9 @@ TEST_F(RefusedCellInMain, CloseSaveAndOtherWindowsWaitForARefusedCell)
         EXPECT_TRUE(boxes.last().text.startsWith("\"31 Feb 2022\" is not a date.")) << boxes.last().text.toStdString();
         EXPECT_EQ(main->ActiveForm_mo(), w.data());
         EXPECT_EQ(dump(), before);
-        if (!givenBack) {
-            EXPECT_EQ(field->text(), "31 Feb 2022");
-            EXPECT_EQ(QApplication::focusWidget(), date);
-            QTest::keyClick(field, Qt::Key_Escape);
-        }
+        EXPECT_EQ(field->text(), "31 Feb 2022");
+        EXPECT_EQ(QApplication::focusWidget(), date);
+        QTest::keyClick(field, Qt::Key_Escape);
         EXPECT_EQ(field->text(), shown);
         boxes.answer(No);
         QTest::mouseClick(w->cmdClose, Qt::LeftButton);
@@ -730,6 +735,7 @@ TEST_F(RefusedCellInMain, CloseSaveAndOtherWindowsWaitForARefusedCell)
         EXPECT_FALSE(w);
         EXPECT_EQ(boxes.last().text, "Save Modified Record?");
         EXPECT_EQ(dump(), before);
+        delete second->parentWidget();
     }
 }
 

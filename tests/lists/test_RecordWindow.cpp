@@ -269,6 +269,7 @@ TEST_F(CategoryWindow, ASaveWritesTheRowThePageShowsWhateverTheListDidMeanwhile)
 
     openRow(a, 5);  // and another window deletes it
     a->txtNotes->setPlainText(QStringLiteral("note"));
+    b->ssTab1->setCurrentIndex(0);
     select(b, {5});
     boxes.answer(6);
     b->deleteRows_p();
@@ -328,6 +329,45 @@ TEST_F(CategoryWindow, ThePickerHandsBackTheRowItShowsAndNothingForAnUntouchedNe
     EXPECT_TRUE(orphan->unloaded());
     EXPECT_EQ(boxes.count(), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM tblCategory")), QStringLiteral("6"));
+}
+
+// A Delete that does not go through (No, or a row in use) leaves nothing
+// behind: the next Delete on the page asks about and deletes the record the
+// page shows, and the list keeps no row the user did not select.
+TEST_F(CategoryWindow, ADeleteTakesTheRecordThePageShowsAndLeavesNoSelectionOfItsOwn)
+{
+    const struct {
+        int first;
+        int answer;
+        const char* said;
+    } cases[] = {{4, 7, "delete the following records?\r\n\r\nSeniors"},
+                 {3, 6, "Records could not be deleted since they have already been assigned"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        frmCategory* w = open<frmCategory>();
+        openRow(w, c.first);
+        boxes.clear();
+        boxes.answer(c.answer);
+        w->cmdDelete->click();
+        EXPECT_EQ(boxes.last().text, QString::fromLatin1(c.said));
+        EXPECT_EQ(w->dbgMain->SelBookmarks().Count(), 0);
+
+        w->cmdNew->click();
+        w->txtCategory->setText(QStringLiteral("Youth"));
+        w->cmdSave->click();
+        boxes.answer(6);
+        w->cmdDelete->click();
+        EXPECT_EQ(boxes.last().text, QStringLiteral("delete the following records?\r\n\r\nYouth"));
+        EXPECT_EQ(value(QStringLiteral("SELECT group_concat(lCategoryID) FROM tblCategory WHERE lCategoryID > 2")),
+                  QStringLiteral("3,4,5,7"));
+        EXPECT_EQ(w->ssTab1->currentIndex(), 0);
+
+        // On the list, the current row deleted for itself is unselected again on No.
+        boxes.answer(7);
+        w->dbgMain->Bookmark(Value(w->DataSource_Po()->bookmarkAt(0)));
+        w->deleteRows_p();
+        EXPECT_EQ(w->dbgMain->SelBookmarks().Count(), 0);
+    }
 }
 
 TEST_F(CategoryWindow, TheSegmentTypeWindowReportsRowsAlreadyGone)

@@ -11,7 +11,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 QString longTime(int h, int m) { return LocaleText::time(QTime(h, m)); }
@@ -127,12 +130,12 @@ TEST_F(EventWindow, AnEventWithoutDatesKeepsThemNullAndOnlyTwoDatesAreKeptInOrde
 
 // The boxes show the stored times in the user's locale; leaving them without
 // typing says nothing, and a save of another change keeps the times exactly.
-TEST_F(EventWindow, SavingOnlyANewNameKeepsTheTimesInEveryLocale)
+TEST_F(EventWindow, SavingOnlyANewNameKeepsTheTimesAndDatesInEveryLocale)
 {
     for (const char* locale : Locales) {
         SCOPED_TRACE(locale);
-        ASSERT_TRUE(folder.execSql(
-            QStringLiteral("UPDATE tblEvent SET dtStartTime = '07:05:09', dtEndTime = '23:59:59' WHERE lEventID = 2")));
+        ASSERT_TRUE(folder.execSql(QStringLiteral("UPDATE tblEvent SET dtStartTime = '07:05:09', dtEndTime = "
+                                                  "'23:59:59', dtStartDate = '1700-01-01' WHERE lEventID = 2")));
         const DefaultLocale guard(locale);
         frmEvent* w = open<frmEvent>();
         openRow(w, 2);
@@ -149,6 +152,7 @@ TEST_F(EventWindow, SavingOnlyANewNameKeepsTheTimesInEveryLocale)
         EXPECT_EQ(stored("sEvent", 2), QStringLiteral("Regatta ") + QLatin1String(locale));
         EXPECT_EQ(stored("dtStartTime", 2), QStringLiteral("07:05:09"));
         EXPECT_EQ(stored("dtEndTime", 2), QStringLiteral("23:59:59"));
+        EXPECT_EQ(stored("dtStartDate", 2), QStringLiteral("1700-01-01"));
     }
 }
 
@@ -192,25 +196,57 @@ TEST_F(EventWindow, ATypedTimeIsStoredOrRefusedInWordsNeverStoredAsNothing)
     }
 }
 
-// A date typed over and not left holds the page on Save: one refusal, the
-// text kept, nothing of the page stored, as in the segment window.
-TEST_F(EventWindow, ARefusedTypedDateStoresNothingOfThePage)
+// A date typed and not left is what every command of the page reads, with
+// nothing else changed: one it reads is saved or asked about; one that is no
+// date is said once, holds the page with its text, and nothing is stored.
+TEST_F(EventWindow, ACommandReadsTheDateTypedNotTheOneBefore)
 {
-    frmEvent* w = open<frmEvent>();
-    openRow(w, 2);
-    const QString description = stored("sDescription", 2);
-    w->txtDescription->setText(QStringLiteral("rough"));
-    QDateTimeEdit* date = w->dtpStartDate->editWidget();
-    auto* field = date->findChild<QLineEdit*>();
-    date->setFocus();
-    field->selectAll();
-    QTest::keyClicks(field, QStringLiteral("31 Feb 2022"));
-    boxes.clear();
-    w->cmdSave->click();
-    QTest::qWait(50);
-    ASSERT_EQ(boxes.count(), 1);
-    EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("31 Feb 2022"))) << boxes.last().text.toStdString();
-    EXPECT_EQ(stored("sDescription", 2), description);
-    EXPECT_EQ(field->text(), QStringLiteral("31 Feb 2022"));
-    EXPECT_TRUE(w->dirty());
+    const std::pair<const char*, std::function<void(frmEvent*)>> ways[] = {
+        {"Save", [](frmEvent* w) { QTest::mouseClick(w->cmdSave, Qt::LeftButton); }},
+        {"Alt+S", [](frmEvent* w) { QTest::keyClick(w->windowHandle(), Qt::Key_S, Qt::AltModifier); }},
+        {"close", [](frmEvent* w) { w->close(); }},
+        {"the List tab",
+         [](frmEvent* w) {
+             QTabBar* tabs = w->ssTab1->tabBar();
+             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+         }},
+        {"New", [](frmEvent* w) { QTest::mouseClick(w->cmdNew, Qt::LeftButton); }},
+    };
+    for (const auto& [way, command] : ways) {
+        for (const bool readable : {true, false}) {
+            SCOPED_TRACE(std::string(way) + (readable ? " readable" : " refused"));
+            frmEvent* w = open<frmEvent>();
+            w->show();
+            QApplication::setActiveWindow(w);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+            openRow(w, 2);
+            QDateTimeEdit* date = w->dtpStartDate->editWidget();
+            auto* field = date->findChild<QLineEdit*>();
+            date->setFocus();
+            field->selectAll();
+            const QString typed = readable ? LocaleText::date(QDate(1925, 6, 1)) : QStringLiteral("31 Feb 2022");
+            QTest::keyClicks(field, typed);
+            boxes.clear();
+            boxes.answer(6);
+            command(w);
+            const bool mnemonic = way == std::string("Alt+S");
+            QTest::qWait(mnemonic ? 300 : 0);  // a mnemonic's animated click
+            if (readable) {
+                EXPECT_EQ(stored("dtStartDate", 2), QStringLiteral("1925-06-01"));
+                ASSERT_EQ(boxes.count(), mnemonic || way == std::string("Save") ? 0 : 1);
+            } else {
+                ASSERT_EQ(boxes.count(), 1);
+                EXPECT_TRUE(boxes.last().text.startsWith(QStringLiteral("\"31 Feb 2022\" is not a date.")))
+                    << boxes.last().text.toStdString();
+                EXPECT_EQ(stored("dtStartDate", 2), QStringLiteral("2024-04-12"));
+                EXPECT_EQ(field->text(), typed);
+                EXPECT_EQ(w->ssTab1->currentIndex(), 1);
+                EXPECT_FALSE(w->unloaded());
+                QTest::keyClick(field, Qt::Key_Escape);
+            }
+            w->hide();
+            ASSERT_TRUE(
+                folder.execSql(QStringLiteral("UPDATE tblEvent SET dtStartDate = '2024-04-12' WHERE lEventID = 2")));
+        }
+    }
 }

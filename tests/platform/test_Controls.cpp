@@ -242,6 +242,9 @@ TEST(DatePicker, TypedTextGivesExactlyThatDateOrARefusal)
         {"", nullptr, {1925, 6, 1}, Qt::Key_Tab, {1925, 6, 1}},
         {"", nullptr, {2035, 7, 4}, Qt::Key_End, {2035, 7, 4}},
         {"", nullptr, {2035, 7, 4}, Qt::Key_Tab, {2035, 7, 4}},
+        {"", nullptr, {1700, 1, 1}, Qt::Key_Tab, {1700, 1, 1}},  // before the calendar reform, kept
+        {"", "shown", {100, 1, 1}},
+        {"", "0099-12-31", {}},
     };
     for (const char* locale :
          {"C", "en_US", "en_GB", "de_DE", "fr_FR", "es_ES", "ja_JP", "hu_HU", "bg_BG", "ar_EG", "fa_IR"}) {
@@ -274,7 +277,7 @@ TEST(DatePicker, TypedTextGivesExactlyThatDateOrARefusal)
             if (c.key)
                 QTest::keyClick(picker->editWidget(), Qt::Key(c.key));
             if (!c.typed || !c.key)
-                other->setFocus();
+                other->setFocus(Qt::TabFocusReason);
             QTest::qWait(0);
             QApplication::processEvents();
 
@@ -298,10 +301,17 @@ TEST(DatePicker, TypedTextGivesExactlyThatDateOrARefusal)
         digits.setNumberOptions(QLocale::OmitGroupSeparator);
         EXPECT_TRUE(picker.editWidget()->text().contains(digits.toString(1925))) << locale;
     }
-
-    // Without typing, Up steps the field under the cursor: here the month.
+    // A date outside those the database holds is refused naming them; a
+    // pasted page is refused at once, quoting only its head.
     ScriptedMessages boxes;
     DatePicker picker;
+    EXPECT_FALSE(picker.takeText(QStringLiteral("0099-12-31")));
+    EXPECT_TRUE(boxes.last().text.contains(LocaleText::date(QDate(100, 1, 1)))) << boxes.last().text.toStdString();
+    EXPECT_FALSE(picker.takeText(QString(5'000'000, QLatin1Char('7'))));
+    EXPECT_LT(boxes.last().text.size(), 400);
+    boxes.clear();
+
+    // Without typing, Up steps the field under the cursor: here the month.
     picker.setLocale(QLocale::c());  // the cursor's path through the fields is C's
     picker.setLayoutDirection(Qt::LeftToRight);
     picker.setCustomFormat(QStringLiteral("d MMM yyyy"));

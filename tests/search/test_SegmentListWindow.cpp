@@ -3,20 +3,26 @@
 #include "app/ChildForms.h"
 #include "app/frmProgress.h"
 #include "platform/ComboBox.h"
+#include "platform/DatePicker.h"
 #include "platform/MessagePresenter.h"
 #include "shell/mdiMain.h"
 
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 using Ids = QList<int>;
@@ -190,5 +196,42 @@ TEST_F(SegmentListInMain, ExportShowsTheWholePathAndReturnsToTheListThatExported
         EXPECT_TRUE(QFile::exists(path));
         EXPECT_EQ(main->ActiveForm_mo(), second);
         EXPECT_EQ(area->subWindowList().size(), 2);
+    }
+}
+
+// A typed date that is no date is said before the search, the page change or
+// the close reads the page: said once, nothing searched, the window and its
+// text kept.
+TEST_F(SegmentListInMain, ARefusedTypedDateStopsTheSearchAndTheCloseBeforeTheyRun)
+{
+    const std::pair<const char*, std::function<void(frmSegmentList*)>> ways[] = {
+        {"Search", [](frmSegmentList* w) { QTest::mouseClick(w->cmdSearch, Qt::LeftButton); }},
+        {"Enter", [](frmSegmentList*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},
+        {"Alt+S", [this](frmSegmentList*) { QTest::keyClick(main->windowHandle(), Qt::Key_S, Qt::AltModifier); }},
+        {"Ctrl+W", [this](frmSegmentList*) { QTest::keyClick(main->windowHandle(), Qt::Key_W, Qt::ControlModifier); }},
+        {"the List tab", [](frmSegmentList* w) { w->ssTab1->setCurrentIndex(1); }},
+    };
+    for (const auto& [way, command] : ways) {
+        SCOPED_TRACE(way);
+        QPointer<frmSegmentList> w = openList();
+        w->dtpSegmentDateFrom->Value(Value(QDate(2024, 3, 1)));
+        QDateTimeEdit* date = w->dtpSegmentDateFrom->editWidget();
+        auto* field = date->findChild<QLineEdit*>();
+        date->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == date; }));
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("31 Feb 2022"));
+        boxes.clear();
+        command(w);
+        QTest::qWait(way == std::string("Alt+S") ? 300 : 0);  // a mnemonic's animated click
+        ASSERT_TRUE(w);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(boxes.last().text.startsWith(QStringLiteral("\"31 Feb 2022\" is not a date.")))
+            << boxes.last().text.toStdString();
+        EXPECT_EQ(w->listRecordset()->RecordCount(), 0);
+        EXPECT_EQ(w->ssTab1->currentIndex(), 0);
+        EXPECT_EQ(field->text(), QStringLiteral("31 Feb 2022"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        delete frame(w);
     }
 }

@@ -420,6 +420,10 @@ TEST_F(SegmentList, DeleteWithoutSelectionTakesTheCurrentRow)
 {
     searchAll();
     window->dbgMain->Bookmark(Value(window->listRecordset()->bookmarkAt(viewRowOf(2))));
+    boxes.answer(7);
+    window->deleteRows_p();
+    EXPECT_EQ(window->dbgMain->SelBookmarks().Count(), 0) << "No leaves no selection the user did not make";
+    boxes.clear();
     boxes.answer(6);
     window->deleteRows_p();
     ASSERT_EQ(boxes.count(), 1);
