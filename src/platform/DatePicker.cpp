@@ -290,9 +290,12 @@ private:
             || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
     }
 
-    // Keys that work on the date: typed text is read first.
+    // Keys that work on the date: typed text is read first. With Ctrl they
+    // are the window's (Ctrl+F4 closes it), not the field's.
     static bool needsDate(QKeyEvent* event)
     {
+        if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+            return false;
         switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
