@@ -147,7 +147,8 @@ qint16 clsTxtBoxHelper::FilterKeyPressValuesPi(qint16 keyAscii, const QString& a
             const Value code(part);
             if (!code.isNumeric())
                 AppError::raise(ErrNo::TypeMismatch);
-            if (code.toDouble() == double(keyAscii))
+            // A character past U+7FFF comes as a negative key; the list names it by its code.
+            if (code.toDouble() == double(quint16(keyAscii)))
                 return keyAscii;
         }
         return 0;

@@ -19,7 +19,8 @@ public:
     virtual qint16 FilterKeyPressAlphaPi(qint16 keyAscii);
     // Backspace, escape and the digits; minus and full stop too unless integerOnly.
     virtual qint16 FilterKeyPressNumericPi(qint16 keyAscii, bool integerOnly);
-    // The codes of a delimited list ("8|13|48|..."); 13 for a part that is no number.
+    // The codes of a delimited list ("8|13|48|...", a character's code from 0
+    // to 65535); 13 for a part that is no number.
     virtual qint16 FilterKeyPressValuesPi(qint16 keyAscii, const QString& allowedCodes, const QString& delimiter);
 
     // Runs the filter on every character typed into the control: a refused

@@ -33,8 +33,6 @@
 
 namespace {
 const char* const Module = "frmSegmentDetail";
-// Backspace, Enter, blank, the digits, ":", and the letters of AM and PM.
-const char* const TimeKeys = "8|13|32|48|49|50|51|52|53|54|55|56|57|58|65|77|80|97|109|112";
 constexpr qint32 Yes = 6;
 
 using WindowServices::app;
@@ -143,12 +141,7 @@ void clsDetailReferenceFields::gotFocus_m(QWidget* control)
 
 qint16 clsDetailReferenceFields::txtdtSegmentTime_KeyPress(qint16 KeyAscii)
 {
-    guarded(Module, "txtdtSegmentTime_KeyPress", [&] {
-        KeyAscii = app().ObjectHelper_Po()->TxtBoxHelper_Po()->FilterKeyPressValuesPi(
-            KeyAscii, QString::fromLatin1(TimeKeys), QStringLiteral("|"));
-        if (KeyAscii == 0)
-            showMessage(WindowServices::text(630, QStringLiteral("Only time-related keystrokes allowed")), 48);
-    });
+    guarded(Module, "txtdtSegmentTime_KeyPress", [&] { KeyAscii = TimeBox::keyPress(KeyAscii); });
     return KeyAscii;
 }
 

@@ -32,9 +32,6 @@ const RecordWindow::Config EventConfig{
     true,
     "event"};
 
-// Backspace, Enter, blank, the digits, ":", and the letters of AM and PM.
-const char* const TimeKeys = "8|13|32|48|49|50|51|52|53|54|55|56|57|58|65|77|80|97|109|112";
-
 // A stored date on its picker; no date unticks it over today's date, so
 // nothing of another event shows through.
 void showDate(DatePicker* picker, const Value& stored)
@@ -94,11 +91,7 @@ QLineEdit* frmEvent::addTimeRow_m(const char* boxName, const char* labelName, co
     const QByteArray proc = QByteArray(boxName) + "_KeyPress";
     clsTxtBoxHelper::InstallKeyFilter(box, [this, proc](qint16 key) {
         qint16 kept = 0;
-        guarded("frmEvent", proc.constData(), [&] {
-            kept = clsTxtBoxHelper().FilterKeyPressValuesPi(key, QString::fromLatin1(TimeKeys), QStringLiteral("|"));
-            if (kept == 0)
-                showMessage(text_m(630, QStringLiteral("Only time-related keystrokes allowed")), 48);
-        });
+        guarded("frmEvent", proc.constData(), [&] { kept = TimeBox::keyPress(key); });
         return kept;
     });
     return box;

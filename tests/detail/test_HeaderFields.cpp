@@ -3,7 +3,9 @@
 // reference windows that hands a picked or new id back.
 #include "HeaderFixture.h"
 
+#include "lists/frmEvent.h"
 #include "lists/frmRoster.h"
+#include "platform/LocaleText.h"
 
 #include <QListWidget>
 #include <QLocale>
@@ -88,6 +90,50 @@ TEST_F(HeaderFixture, TimeBoxTakesTimeKeysOnlyAndWritesATimeInFullOnLeaving)
         EXPECT_EQ(boxes.count(), 0);
         EXPECT_EQ(scalar("SELECT dtSegmentTime || ' ' || mNotes FROM tblSegment WHERE lSegmentID = 1").asText(),
                   QStringLiteral("07:05:09 ") + QLatin1String(name));
+    }
+}
+
+// The time a box shows, typed key by key into the segment's time box and an
+// event's: no key is refused, and the time is stored. Morning and afternoon
+// bring in both AM/PM texts where the locale shows one.
+TEST_F(HeaderFixture, TimeBoxesTakeEveryKeyOfTheTimesTheyShow)
+{
+    const auto type = [](QLineEdit* box, const QString& text) {
+        box->clear();
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    };
+    for (const char* name :
+         {"fi_FI", "da_DK", "ja_JP", "ko_KR", "ar_EG", "fa_IR", "fr_CA", "bg_BG", "en_US", "de_DE"}) {
+        SCOPED_TRACE(name);
+        const UsersLocale locale(name);
+        const QString evening = LocaleText::time(QTime(21, 30, 5));
+        const QString morning = LocaleText::time(QTime(9, 5, 0));
+        boxes.clear();
+
+        QLineEdit* segmentTime = open(1).txtdtSegmentTime;
+        focus(segmentTime, QEvent::FocusIn);
+        type(segmentTime, evening);
+        EXPECT_EQ(segmentTime->text(), evening);
+        focus(segmentTime, QEvent::FocusOut);
+        window->cmdSave->click();
+
+        frmEvent event;
+        event.FormRefresher_po(app->FormRefresher_po());
+        event.cmdNew->click();
+        event.txtEvent->setText(QLatin1String(name));
+        type(event.txtStartTime, morning);
+        type(event.txtEndTime, evening);
+        EXPECT_EQ(event.txtStartTime->text() + " / " + event.txtEndTime->text(), morning + " / " + evening);
+        event.cmdSave->click();
+
+        EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.last().text.toStdString() : std::string());
+        EXPECT_EQ(scalar("SELECT dtSegmentTime FROM tblSegment WHERE lSegmentID = 1").asText(), "21:30:05");
+        EXPECT_EQ(scalar(QStringLiteral("SELECT dtStartTime || ' ' || dtEndTime FROM tblEvent WHERE sEvent = '%1'")
+                             .arg(QLatin1String(name)))
+                      .asText(),
+                  "09:05:00 21:30:05");
+        ASSERT_TRUE(folder.execSql("UPDATE tblSegment SET dtSegmentTime = '08:15:00' WHERE lSegmentID = 1"));
     }
 }
 
