@@ -91,6 +91,16 @@ inline QString noCradle(int port, const QString& device)
                 {Value(port), Value(device)});
 }
 
+// A port number whose device the port could not open; `why` is the port's
+// own clause, naming the device.
+inline QString portUnusable(int port, const QString& why)
+{
+    return text(4281,
+                QStringLiteral("Port | cannot be used for the download: |. Nothing was imported. Put that right, or "
+                               "type the number of the port the watch's cradle is on, then press Import again."),
+                {Value(port), Value(why)});
+}
+
 // A refused cell of the review grid; `column` is the column's caption, the
 // examples are one date or time written in each form the cell takes.
 inline QString notADate(const QString& column, const QStringList& examples, const QString& typed)

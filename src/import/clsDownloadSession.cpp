@@ -30,6 +30,7 @@ void clsDownloadSession::start(qint16 portNumber, const QString& imagePath, doub
 {
     stop();
     m_imagePath = imagePath;
+    m_received = 0;
     m_image.begin(imagePath);
     try {
         m_port->PortOpen(false);
@@ -44,7 +45,6 @@ void clsDownloadSession::start(qint16 portNumber, const QString& imagePath, doub
         throw;
     }
 
-    m_received = 0;
     m_state = State::Connecting;
     m_clock.start();
     constexpr double maxMs = double(std::numeric_limits<int>::max());
@@ -70,6 +70,12 @@ bool clsDownloadSession::closeAll_m(qint32* number, QString* description) noexce
     try {
         m_port->PortOpen(false);
     } catch (...) {
+    }
+    // The last image stays until a new one arrives: a port that would not
+    // open, a wait that ran out or a line lost before the first byte leave it.
+    if (m_received == 0) {
+        m_image.discard();
+        return true;
     }
     try {
         m_image.commit();
@@ -111,11 +117,7 @@ void clsDownloadSession::timeOut_m()
 {
     m_wakeTimer.stop();
     m_deadlineTimer.stop();
-    try {
-        m_image.commit();
-    } catch (...) {
-        // Nothing came: the time-out is all there is to say.
-    }
+    m_image.discard();  // nothing came: the last image stays
     m_state = State::Idle;
     emit timedOut();
 }

@@ -37,7 +37,8 @@ public:
     // Begins a new image for imagePath, opens the port and starts waking the
     // watch. A wait of zero seconds or less (or no number) times out at once.
     // Raises the file's or the port's error; nothing is left open then. The
-    // image takes the file's place whenever the download closes.
+    // image takes the file's place when the download closes, once a byte of
+    // it came; until then the file under that name stays as it was.
     void start(qint16 portNumber, const QString& imagePath, double waitSeconds);
     // Stops whatever runs, closes the port and the file; no signal follows.
     void stop() noexcept;
@@ -55,8 +56,8 @@ public:
 signals:
     // The watch answered: the first bytes of this download arrived.
     void receivingStarted();
-    // Nothing came in the wait. The image file is closed; the port stays
-    // open and anything arriving later is read and dropped.
+    // Nothing came in the wait. The image is dropped, the last one kept; the
+    // port stays open and anything arriving later is read and dropped.
     void timedOut();
     // Silence ended the transfer of a whole image; port and file are closed.
     void transferComplete(const QString& imagePath);

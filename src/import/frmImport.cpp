@@ -358,6 +358,12 @@ void frmImport::cmdImport_Click()
                 startRefused_m(ImportTexts::noCradle(port, SerialPort::deviceForPort(port)));
                 return;
             }
+            // Only the port raises these here; its description says why in words.
+            if (e.number() == SerialPort::ErrPortAlreadyOpen || e.number() == SerialPort::ErrBaudRateNotSupported
+                || e.number() == SerialPort::ErrOther) {
+                startRefused_m(ImportTexts::portUnusable(port, e.description()));
+                return;
+            }
             backToIdle_m();
             reportError(e.number(), e.description());
             readyForAnotherTry_m();

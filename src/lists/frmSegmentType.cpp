@@ -1,7 +1,5 @@
 #include "lists/frmSegmentType.h"
 
-#include "platform/AppError.h"
-
 #include <QLineEdit>
 
 namespace {
@@ -36,10 +34,15 @@ frmSegmentType::frmSegmentType(QWidget* parent) : RecordWindow(SegmentTypeConfig
 
 qint32 frmSegmentType::deleteIds_m(const QString& ids)
 {
-    // Rows another window deleted meanwhile: nothing was deleted here, and
-    // that is said in the message of a refused delete, not the error dialog.
+    // Nothing deleted: the rows were gone already (one still in use is
+    // refused by the database, and said as such). The delete goes on to
+    // refresh the lists, which then show what there is.
     const qint32 deleted = RecordWindow::deleteIds_m(ids);
     if (deleted == 0)
-        throw AppError(AppError::withObjectBase(ErrNo::OleDbFailed), inUseText_m());
+        showMessage(text_m(4283,
+                           QStringLiteral("The selected segment types had already been deleted elsewhere, so there "
+                                          "was nothing left to delete. The list now shows the segment types there "
+                                          "are.")),
+                    64);
     return deleted;
 }

@@ -153,13 +153,17 @@ void SerialPort::PortOpen(bool open)
             // one we may not use needs the user's rights fixed instead.
             const QByteArray path = QFile::encodeName(device);
             if (::access(path.constData(), R_OK | W_OK) == 0)
-                AppError::raise(ErrPortAlreadyOpen, QStringLiteral("Port already open (%1)").arg(device));
+                AppError::raise(ErrPortAlreadyOpen, QStringLiteral("%1 is in use by another program").arg(device));
             AppError::raise(ErrOther,
-                            QStringLiteral("No permission to use %1; the user may need to join the "
+                            QStringLiteral("you may not use %1; your user may need to join the "
                                            "group that owns serial devices (often \"dialout\")")
                                 .arg(device));
         }
-        default: AppError::raise(ErrOther, QStringLiteral("Cannot open %1: %2").arg(device, why));
+        // The line settings are refused: a plain file, /dev/null or anything
+        // else that opens but is no terminal.
+        case QSerialPort::UnsupportedOperationError:
+            AppError::raise(ErrOther, QStringLiteral("%1 is not a serial port").arg(device));
+        default: AppError::raise(ErrOther, QStringLiteral("%1 cannot be opened (%2)").arg(device, why));
         }
     }
     try {
@@ -177,7 +181,7 @@ void SerialPort::applySettings_m()
     if (!m_port->setBaudRate(s.baud)) {
         m_port->clearError();
         AppError::raise(ErrBaudRateNotSupported,
-                        QStringLiteral("The device does not support the baud rate %1").arg(s.baud));
+                        QStringLiteral("%1 does not support the baud rate %2").arg(m_openedDevice).arg(s.baud));
     }
     const bool ok = m_port->setDataBits(s.dataBits) && m_port->setParity(s.parity) && m_port->setStopBits(s.stopBits)
         && m_port->setFlowControl(m_handshaking == 0       ? QSerialPort::NoFlowControl
@@ -186,7 +190,9 @@ void SerialPort::applySettings_m()
     if (!ok) {
         const QString why = m_port->errorString();
         m_port->clearError();
-        AppError::raise(ErrOther, QStringLiteral("Cannot set the line to %1: %2").arg(m_settings, why));
+        AppError::raise(
+            ErrOther,
+            QStringLiteral("%1 does not take the line settings %2 (%3)").arg(m_openedDevice, m_settings, why));
     }
 }
 

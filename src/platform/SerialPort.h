@@ -50,7 +50,8 @@ public:
 
     bool PortOpen() const;
     // Opening raises 8002 (no such device, or one without hardware), 8005 (in use by someone else),
-    // 8007 (speed refused) or 8013 (anything else); the port stays closed.
+    // 8007 (speed refused) or 8013 (anything else: not a serial port, no rights to it, ...); the port
+    // stays closed. Their descriptions name the device and read as a clause a message can quote.
     void PortOpen(bool open);
     // The device path the port is, or would be, opened on.
     QString DevicePath() const;

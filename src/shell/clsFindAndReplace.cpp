@@ -1,6 +1,7 @@
 #include "shell/clsFindAndReplace.h"
 
 #include "app/CallByName.h"
+#include "app/WindowServices.h"
 #include "app/clsMessageHandler.h"
 #include "app/modapp.h"
 #include "platform/AppError.h"
@@ -184,6 +185,7 @@ void clsFindAndReplace::Find_P(QWidget* form, const QString& findText, qint32 mo
 
         bool found = false;
         bool stop = false;
+        bool refused = false;
         int foundColumn = -1;
         for (size_t i = 0; i < rows.size() && !stop; ++i) {
             for (int c : columns) {
@@ -199,8 +201,11 @@ void clsFindAndReplace::Find_P(QWidget* form, const QString& findText, qint32 mo
                 if (!replacing) {
                     showMatch(grid, c, pos - 1, int(findText.size()));
                     foundColumn = c;
-                } else if (!replaceCell_m(grid, rs, rows[i], c, findText, *replacement, matchMode, cs)) {
+                } else if (const Outcome outcome =
+                               replaceCell_m(grid, rs, rows[i], c, findText, *replacement, matchMode, cs);
+                           outcome != Outcome::GoOn) {
                     stop = true;
+                    refused = outcome == Outcome::Refused;
                 }
                 if (mode != ReplaceAll)
                     stop = true;
@@ -229,14 +234,22 @@ void clsFindAndReplace::Find_P(QWidget* form, const QString& findText, qint32 mo
                 rs->MoveLast();
                 rs->MoveNext();
             }
-            say(NoFurtherRecords);
+            // Rows after a refused one were never looked at: no word on them.
+            if (refused && mode == ReplaceAll)
+                say(WindowServices::text(4282,
+                                         QStringLiteral("Replace All stopped at the selected row, whose "
+                                                        "replacement was not taken. The rows after it were not "
+                                                        "searched: put the replacement right, then press Replace "
+                                                        "All again.")));
+            else
+                say(NoFurtherRecords);
         }
     });
 }
 
-bool clsFindAndReplace::replaceCell_m(DataGrid* grid, Recordset* rs, qint32 bookmark, int c, const QString& findText,
-                                      const QString& replacement, const QString& matchMode,
-                                      Qt::CaseSensitivity cs) const
+clsFindAndReplace::Outcome clsFindAndReplace::replaceCell_m(DataGrid* grid, Recordset* rs, qint32 bookmark, int c,
+                                                            const QString& findText, const QString& replacement,
+                                                            const QString& matchMode, Qt::CaseSensitivity cs) const
 {
     DataGridColumn* column = grid->Columns(c);
     const QString question = QStringLiteral("Replace '") + findText + QStringLiteral("' with '") + replacement
@@ -244,15 +257,15 @@ bool clsFindAndReplace::replaceCell_m(DataGrid* grid, Recordset* rs, qint32 book
     // Yes, No and Cancel with the question icon.
     const int answer = MessagePresenter::show(question, 35, AppInfo::title());
     if (answer == MessageBoxStyle::ResCancel)
-        return false;
+        return Outcome::Cancelled;
     if (answer != MessageBoxStyle::ResYes)
-        return true;
+        return Outcome::GoOn;
 
     // The question's event loop may have let the window requery or move its
     // rows: the replacement goes into the row the question named, or nowhere.
     const int row = rs->viewRowOfBookmark(bookmark);
     if (row < 0 || cellMatch(grid, rs, row, c, findText, matchMode, cs) == 0)
-        return true;
+        return Outcome::GoOn;
     goToRow(rs, bookmark);
 
     QString text;
@@ -260,7 +273,7 @@ bool clsFindAndReplace::replaceCell_m(DataGrid* grid, Recordset* rs, qint32 book
         // Only an entry of the list, as picked from it.
         if (!listed(column, replacement)) {
             say(DropDownOnly);
-            return false;
+            return Outcome::Refused;
         }
         text = replacement;
     } else {
@@ -270,7 +283,7 @@ bool clsFindAndReplace::replaceCell_m(DataGrid* grid, Recordset* rs, qint32 book
     // Where typing goes: the column's check (a refusal said in its words),
     // the value stored behind the shown one, what the window works out from
     // it, the row changed for the save.
-    if (!grid->typeIntoCell(c, text))
-        return false;
-    return storeRow(grid, rs);
+    if (!grid->typeIntoCell(c, text) || !storeRow(grid, rs))
+        return Outcome::Refused;
+    return Outcome::GoOn;
 }

@@ -33,9 +33,11 @@ public:
                         const QString& matchMode, bool currentFieldOnly, qint32 compareMode);
 
 private:
-    // Asks about one matching cell and replaces it on Yes; false when the
-    // search must stop (Cancel, or a value the column cannot take).
+    // What became of one matching cell: the search goes on, the user
+    // cancelled it, or the column refused the replacement (and said why).
+    enum class Outcome { GoOn, Cancelled, Refused };
+    // Asks about one matching cell and replaces it on Yes.
     // The row is named by its bookmark and found again after the question.
-    bool replaceCell_m(DataGrid* grid, Recordset* rs, qint32 bookmark, int column, const QString& findText,
-                       const QString& replacement, const QString& matchMode, Qt::CaseSensitivity cs) const;
+    Outcome replaceCell_m(DataGrid* grid, Recordset* rs, qint32 bookmark, int column, const QString& findText,
+                          const QString& replacement, const QString& matchMode, Qt::CaseSensitivity cs) const;
 };

@@ -38,11 +38,6 @@ const QString MainName = QStringLiteral("MDIMain");
 const QString DetailName = QStringLiteral("frmSegmentDetail");
 const QString ListName = QStringLiteral("frmSegmentList");
 
-[[noreturn]] void notSupported()
-{
-    throw AppError(ErrNo::MemberNotSupported, AppError::standardDescription(ErrNo::MemberNotSupported));
-}
-
 clsFormRefresher* formRefresher()
 {
     clsThisApp* app = modapp::ThisApp();
@@ -253,7 +248,8 @@ void mdiMain::mnuEditUndo_Click()
 }
 
 // Copy and Cut look at the control before the clipboard: a control without
-// a selection leaves the clipboard as it was.
+// a selection leaves the clipboard as it was. With no text control focused
+// (a box just closed and gave the focus to nothing) there is nothing to act on.
 void mdiMain::mnuEditCopy_Click()
 {
     guarded("MDIMain", "mnuEditCopy_Click", [&] {
@@ -261,7 +257,7 @@ void mdiMain::mnuEditCopy_Click()
             return;
         const TextControl control = focusedTextControl();
         if (!control.any())
-            notSupported();
+            return;
         const QString text = selectedText(control);
         if (!text.isEmpty())
             QGuiApplication::clipboard()->setText(text);
@@ -275,7 +271,7 @@ void mdiMain::mnuEditCut_Click()
             return;
         const TextControl control = focusedTextControl();
         if (!control.any())
-            notSupported();
+            return;
         // A grid changes a cell only through its editor and that cell's checks.
         const QString text = control.grid ? QString() : selectedText(control);
         if (text.isEmpty())
@@ -295,7 +291,7 @@ void mdiMain::mnuEditPaste_Click()
             return;  // an image or nothing: no text to put in
         const TextControl control = focusedTextControl();
         if (!control.any())
-            notSupported();
+            return;
         if (!control.grid)
             replaceSelection(control, QGuiApplication::clipboard()->text());
     });

@@ -56,6 +56,13 @@ QByteArray fileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
 struct DownloadSession : ::testing::Test {
     QTemporaryDir dir;
     SimulatedWatch watch;
@@ -221,6 +228,8 @@ TEST_F(DownloadSession, WaitRunsOutThenLateBytesAreDropped)
 {
     QSignalSpy timedOut(&session, &clsDownloadSession::timedOut);
     QSignalSpy receiving(&session, &clsDownloadSession::receivingStarted);
+    const QByteArray last = SimulatedWatch::awkwardBytes(4132);
+    writeFile(image, last);
     const qint64 t0 = watch.clockMs();
     session.start(Port, image, 0.5);
     ASSERT_TRUE(timedOut.wait(3000));
@@ -236,7 +245,7 @@ TEST_F(DownloadSession, WaitRunsOutThenLateBytesAreDropped)
     QTest::qWait(300);
     EXPECT_EQ(receiving.count(), 0);
     EXPECT_EQ(session.port()->InBufferCount(), 0);  // read and dropped
-    EXPECT_EQ(fileBytes(image), QByteArray());
+    EXPECT_EQ(fileBytes(image), last);              // nothing new came: the last image stays
     EXPECT_EQ(watch.wakeBytesReceived(), 2);
 }
 
@@ -304,10 +313,14 @@ TEST_F(DownloadSession, SilenceBeforeAWholeImageEndsItIncomplete)
 
 TEST_F(DownloadSession, OpenFailuresRaiseTheControlsNumbersAndLeaveNothingOpen)
 {
+    // The last image stays through every failure: only a new one replaces it.
+    const QByteArray last = SimulatedWatch::awkwardBytes(4132);
+    writeFile(image, last);
     const auto numberOf = [&](qint16 port) {
         try {
             session.start(port, image, 30);
         } catch (const AppError& e) {
+            EXPECT_EQ(fileBytes(image), last) << e.number();
             return e.number();
         }
         return 0;

@@ -381,6 +381,8 @@ TEST_F(ImportWindow, TimeOutShowsItsMessageAndARetryWorks)
     setSetting(100, QStringLiteral("0.5"));
     frmImport* w = open();
     auto* import = control<QPushButton>(w, "cmdImport");
+    const QByteArray last = SimulatedWatch::awkwardBytes(4132);
+    ASSERT_TRUE(writeFile(imagePath(), last));
 
     QTest::mouseClick(import, Qt::LeftButton);
     EXPECT_EQ(w->ImportStatus(), 1);
@@ -393,8 +395,7 @@ TEST_F(ImportWindow, TimeOutShowsItsMessageAndARetryWorks)
     EXPECT_TRUE(import->isEnabled());
     EXPECT_EQ(w->ImportStatus(), 0);
     EXPECT_EQ(watch.wakeBytesReceived(), 2);
-    EXPECT_EQ(fileBytes(imagePath()), QByteArray());
-    EXPECT_TRUE(QFile::remove(imagePath())) << "the image file was left open";
+    EXPECT_EQ(fileBytes(imagePath()), last);  // nothing came: the last download stays
 
     // A replacement message with two lines; no number as the wait: at once, no wake byte.
     QFile file(QDir(folder.path()).filePath(QStringLiteral("timeout.txt")));
@@ -472,18 +473,48 @@ TEST_F(ImportWindow, OpenErrorsEachGiveOneReportAndLeaveTheWindowReady)
     EXPECT_EQ(clears, 0);
     boxes.clear();
 
+    // A device that cannot be the cradle's is said in words, and the last
+    // download stays in temp.bin.
+    const QByteArray last = SimulatedWatch::awkwardBytes(4132);
+    ASSERT_TRUE(writeFile(imagePath(), last));
+    const QString plainFile = QDir(folder.path()).filePath(QStringLiteral("not-a-port.txt"));
+    ASSERT_TRUE(writeFile(plainFile, "text"));
     SerialPort holder;  // someone else has the cradle
-    holder.CommPort(5);
-    holder.PortOpen(true);
-    port->setText(QStringLiteral("5"));
-    QTest::mouseClick(import, Qt::LeftButton);
-    EXPECT_EQ(boxes.count(), 1);
-    EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("already open"))) << boxes.last().text.toStdString();
-    EXPECT_TRUE(idle(w));
+    const struct {
+        const char* name;
+        QString device;
+        QString why;
+    } unusable[] = {
+        {"/dev/null", QStringLiteral("/dev/null"), QStringLiteral("/dev/null is not a serial port")},
+        {"a plain file", plainFile, plainFile + QStringLiteral(" is not a serial port")},
+        {"held by another program", watch.devicePath(),
+         watch.devicePath() + QStringLiteral(" is in use by another program")},
+    };
+    for (const auto& u : unusable) {
+        SCOPED_TRACE(u.name);
+        boxes.clear();
+        qputenv("SPLITWERK_COM5", u.device.toLocal8Bit());
+        if (u.device == watch.devicePath()) {
+            holder.CommPort(5);
+            holder.PortOpen(true);
+        }
+        port->setText(QStringLiteral("5"));
+        QTest::mouseClick(import, Qt::LeftButton);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(boxes.last().text.startsWith(
+            QStringLiteral("Port 5 cannot be used for the download: %1. Nothing was imported.").arg(u.why)))
+            << boxes.last().text.toStdString();
+        EXPECT_EQ(boxes.last().style & 0x70, 48);
+        EXPECT_TRUE(idle(w));
+        EXPECT_EQ(port->selectedText(), QStringLiteral("5"));
+        EXPECT_EQ(fileBytes(imagePath()), last);
+    }
+    EXPECT_EQ(fileBytes(plainFile), QByteArray("text"));
+    boxes.clear();
 
     holder.PortOpen(false);
     QTest::mouseClick(import, Qt::LeftButton);
-    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.count(), 0);
     EXPECT_EQ(w->ImportStatus(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return watch.wakeBytesReceived() > 0; }, 2000));
 }

@@ -379,8 +379,11 @@ TEST_F(CategoryWindow, TheSegmentTypeWindowReportsRowsAlreadyGone)
     boxes.answer(6);
     w->cmdDelete->click();
     ASSERT_EQ(boxes.count(), 2);  // the question, then the message
-    EXPECT_EQ(boxes.last().text, QStringLiteral("Records could not be deleted since they have already been assigned"));
-    EXPECT_EQ(boxes.last().style, 48);
-    EXPECT_EQ(refreshes.count(), 0);
-    EXPECT_EQ(listedIds(w), (QList<int>{2, 3}));
+    // Not "already assigned": it was gone, and the list follows.
+    EXPECT_TRUE(
+        boxes.last().text.startsWith(QStringLiteral("The selected segment types had already been deleted elsewhere")))
+        << boxes.last().text.toStdString();
+    EXPECT_EQ(boxes.last().style, 64);
+    EXPECT_EQ(refreshes.count(), 1);
+    EXPECT_EQ(listedIds(w), (QList<int>{2}));
 }

@@ -375,6 +375,18 @@ TEST_F(Dispatch, ClipboardCommandsOnALineEdit)
     edit->setFocus();
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), edit, 2000);
     EXPECT_TRUE(item("mnuEditCopy")->isEnabled() && main->ToolbarButton(QStringLiteral("Paste"))->isEnabled());
+    // A closed box can leave the focus with nothing while the items stay on:
+    // they then do nothing, and say nothing.
+    edit->selectAll();
+    edit->clearFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), nullptr, 2000);
+    for (const char* name : {"mnuEditCut", "mnuEditCopy", "mnuEditPaste"}) {
+        ASSERT_TRUE(item(name)->isEnabled()) << name;
+        click(name);
+    }
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(clip->text(), QStringLiteral("safe"));
+    EXPECT_EQ(edit->text(), QStringLiteral("Eva"));
     button->setFocus();
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), button, 2000);
     click("mnuEditSelectAll");  // not a text box: the window's rows

@@ -194,26 +194,36 @@ TEST_F(FindTest, DropDownAndTypedColumnsTakeOnlyWhatTheyCanHold)
     detailRows();
     const QString dropDownOnly = QStringLiteral(
         "You may only replace a value from a drop-down box with a different value from the same drop-down");
+    const QString notDistance = QStringLiteral("'12x' is not a valid value for column: Distance");
+    // Replace All ends at a refused row and says so: later rows match too.
+    const QString stopped = QStringLiteral(
+        "Replace All stopped at the selected row, whose replacement was not taken. The rows after it were not "
+        "searched: put the replacement right, then press Replace All again.");
     struct Case {
         const char *find, *repl;
         int column;
         const char *field, *expected;
         QString refusal;
+        qint32 mode = 1;
     } cases[] = {
         {"Name A", "Name B", 1, "lRosterId", "2", {}},
         {"Name B", "name a", 1, "lRosterId", "2", dropDownOnly},  // exact case only
         {"100", "125", 2, "dDistance", "125", {}},
-        {"125", "12x", 2, "dDistance", "125", QStringLiteral("'12x' is not a valid value for column: Distance")},
+        {"125", "12x", 2, "dDistance", "125", notDistance},
+        {"Name B", "name a", 1, "lRosterId", "2", dropDownOnly, 0},
+        {"5", "x", 2, "dDistance", "125", notDistance, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.repl);
         boxes.answer(Yes);
         w->rs->MoveFirst();
         w->dbgMain->Col(c.column);
-        find(QLatin1String(c.find), 1, QLatin1String(c.repl), true);
+        find(QLatin1String(c.find), c.mode, QLatin1String(c.repl), true);
         EXPECT_EQ(at(0, c.field), c.expected);
         const QStringList shown = texts();
-        EXPECT_EQ(shown.mid(1), c.refusal.isEmpty() ? QStringList{NoFurther} : (QStringList{c.refusal, NoFurther}));
+        const QString closing = c.mode == 0 && !c.refusal.isEmpty() ? stopped : NoFurther;
+        EXPECT_EQ(shown.mid(1), c.refusal.isEmpty() ? QStringList{closing} : (QStringList{c.refusal, closing}));
+        EXPECT_EQ(w->rs->AbsolutePosition(), 1);  // on the row where it ended
     }
 }
 

@@ -4,11 +4,13 @@
 #include "platform/RegistryStore.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 namespace {
@@ -299,6 +301,98 @@ TEST_F(ShellTest, HelpOpensTheProgramFoldersHelpFileOrSaysItIsMissing)
                              "is the file %1: open it with a web browser.")
                   .arg(QDir::toNativeSeparators(folder.path() + "/splitwerk.html")));
     EXPECT_EQ(boxes.last().style & 0x70, 64);
+}
+
+// The desktop's launcher takes any page and may hand it to a terminal's text
+// editor, or to nothing: the help goes to a web browser only, found as the
+// desktop would, else the box says where the file is.
+TEST_F(ShellTest, HelpOpensInAWebBrowserOnly)
+{
+    openMain();
+    const QString help = folder.path() + "/splitwerk.html";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SPLITWERK_RESOURCES_DIR "/splitwerk.html"), help));
+    UrlLauncher::install({});  // the real launcher, over the programs below
+    QTemporaryDir fake;
+    const QString bin = fake.filePath("bin"), ran = fake.filePath("ran");
+    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(fake.filePath("share/applications")));
+    const auto program = [&](const QString& name, const QByteArray& body) {
+        QFile f(bin + '/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + body + "\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+    };
+    const auto desktopEntry = [&](const char* name, const char* lines) {
+        QFile f(fake.filePath(QStringLiteral("share/applications/") + name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("[Desktop Entry]\nType=Application\nName=X\nExec=x %u\n") + lines + "\n");
+    };
+    desktopEntry("vim.desktop", "Terminal=true\nCategories=Utility;TextEditor;");
+    desktopEntry("web.desktop", "Categories=Network;WebBrowser;");
+    const QByteArray noted = "echo \"${0##*/} $*\" >> '" + QFile::encodeName(ran) + "'";
+    struct Environment {
+        const char* names[4] = {"PATH", "XDG_DATA_DIRS", "XDG_DATA_HOME", "BROWSER"};
+        QByteArray saved[4] = {qgetenv(names[0]), qgetenv(names[1]), qgetenv(names[2]), qgetenv(names[3])};
+        ~Environment()
+        {
+            for (int i = 0; i < 4; ++i)
+                saved[i].isNull() ? qunsetenv(names[i]) : qputenv(names[i], saved[i]);
+        }
+    } restored;
+    qputenv("PATH", QFile::encodeName(bin));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(fake.filePath("share")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(fake.filePath("home")));
+
+    const QString url = QUrl::fromLocalFile(help).toString(QUrl::FullyEncoded);
+    const struct {
+        const char* name;
+        QStringList programs;        // those on the path, each noting its run
+        const char* desktopDefault;  // what xdg-mime names for pages
+        const char* browserVariable;
+        QString opened;  // the run noted; empty for none, and the box instead
+    } cases[] = {
+        {"a terminal's editor takes pages, no browser", {"xdg-open", "xdg-mime"}, "vim.desktop", "", {}},
+        {"nothing at all", {}, "", "", {}},
+        {"a terminal's editor takes pages, a browser is installed",
+         {"xdg-open", "xdg-mime", "x-www-browser"},
+         "vim.desktop",
+         "",
+         "x-www-browser " + url},
+        {"the desktop's default is a browser",
+         {"xdg-open", "xdg-mime", "x-www-browser"},
+         "web.desktop",
+         "",
+         "xdg-open " + url},
+        {"only the user's BROWSER",
+         {"xdg-open", "xdg-mime", "mybrowser"},
+         "",
+         "nothere:mybrowser --new %s",
+         "mybrowser --new " + url},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(bin).removeRecursively();
+        QDir().mkpath(bin);
+        QFile::remove(ran);
+        for (const QString& name : c.programs)
+            program(name, name == "xdg-mime" ? QByteArray("echo ") + c.desktopDefault : noted);
+        qputenv("BROWSER", c.browserVariable);
+        boxes.clear();
+        click("mnuHelpContents");
+        if (c.opened.isEmpty()) {
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_TRUE(boxes.last().text.contains(QDir::toNativeSeparators(help))) << qPrintable(boxes.last().text);
+            QTest::qWait(300);
+            EXPECT_FALSE(QFile::exists(ran));
+        } else {
+            EXPECT_EQ(boxes.count(), 0);
+            QFile log(ran);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() > 0; }, 5000));
+            QTest::qWait(100);
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromLocal8Bit(log.readAll()).trimmed(), c.opened);
+        }
+    }
 }
 
 TEST_F(ShellTest, WebPageOpensTextThousandAndAFailedLaunchIsOneError)
