@@ -9,8 +9,10 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -44,6 +46,46 @@ void paintThreeParts(QPainter& p, const QRect& r, const QString& line)
         p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, parts.mid(2).join(QLatin1Char(' ')));
 }
 
+// The margin boxes of Qt's page setup dialog, found by their names; none
+// where the dialog has other ones.
+class PageMarginBoxes {
+public:
+    explicit PageMarginBoxes(const QPageSetupDialog& dialog) : m_unit(dialog.findChild<QComboBox*>("unitCombo"))
+    {
+        for (const char* name : {"leftMargin", "topMargin", "rightMargin", "bottomMargin"})
+            if (auto* box = dialog.findChild<QDoubleSpinBox*>(name))
+                m_boxes << box;
+        if (!m_unit || m_boxes.size() != 4)
+            m_boxes.clear();
+    }
+    void show(const QPageLayout& page) const
+    {
+        if (m_boxes.isEmpty())
+            return;
+        const QMarginsF m = page.margins(unit());
+        const double values[] = {m.left(), m.top(), m.right(), m.bottom()};
+        for (int i = 0; i < 4; ++i)
+            m_boxes[i]->setValue(values[i]);
+    }
+    void keep(QPrinter& printer) const
+    {
+        if (m_boxes.isEmpty())
+            return;
+        QPageLayout page = printer.pageLayout();
+        page.setUnits(unit());
+        const QMarginsF least = page.minimumMargins();
+        printer.setPageMargins(
+            QMarginsF(std::max(m_boxes[0]->value(), least.left()), std::max(m_boxes[1]->value(), least.top()),
+                      std::max(m_boxes[2]->value(), least.right()), std::max(m_boxes[3]->value(), least.bottom())),
+            unit());
+    }
+
+private:
+    QPageLayout::Unit unit() const { return m_unit->currentData().value<QPageLayout::Unit>(); }
+    QComboBox* m_unit;
+    QList<QDoubleSpinBox*> m_boxes;
+};
+
 }  // namespace
 
 bool PrintDialogService::printerAvailable()
@@ -71,7 +113,16 @@ bool PrintDialogService::pageSetup(QPrinter& printer, QWidget* parent)
     if (hooks().pageSetup)
         return hooks().pageSetup(printer);
     QPageSetupDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    // Over a system printer Qt's dialog shows every margin as nought and
+    // hands the printer a page it refuses, so that margins set there were
+    // lost. The dialog starts from the page's margins, and those it ends
+    // with are kept, never below the printer's least.
+    const PageMarginBoxes boxes(dialog);
+    boxes.show(printer.pageLayout());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    boxes.keep(printer);
+    return true;
 }
 
 bool PrintDialogService::printDialog(QPrinter& printer, QWidget* parent)
