@@ -36,6 +36,18 @@ inline QString moreSegmentsSql(int last)
         .arg(last);
 }
 
+// Athletes 2 to `last` of category 1 beside the placeholder, and segment 1's
+// rows taken by athletes 1 to `last` in turn.
+inline QString athletesSql(int last)
+{
+    return QStringLiteral(
+               "INSERT INTO tblRoster (lRosterID, sLastName, sFirstName, fActive) WITH RECURSIVE n(i) AS (SELECT 2 "
+               "UNION ALL SELECT i + 1 FROM n WHERE i < %1) SELECT i, 'Last' || i, 'First' || (i % 97), -1 FROM n;"
+               "INSERT INTO tblRoster_Category (lRosterID, lCategoryID) SELECT lRosterID, 1 FROM tblRoster;"
+               "UPDATE tblSegmentDetail SET lRosterId = 1 + lOrdinalPosition % %1 WHERE lSegmentID = 1;")
+        .arg(last);
+}
+
 // A running program over a database holding one segment of n rows, and
 // whatever `more` adds.
 struct DetailBench : ProgramBench {

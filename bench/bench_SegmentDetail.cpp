@@ -25,9 +25,8 @@ namespace {
 
 // Retrieve of an n-row segment into a window whose grid shows it: the
 // segment, its rows, the derived columns, the sort and the unit captions.
-void BM_OpenSegment_Retrieve(benchmark::State& state)
+void retrieveEachRound(benchmark::State& state, const DetailBench& bench)
 {
-    DetailBench bench(int(state.range(0)));
     if (!bench.ready(state))
         return;
     for (auto _ : state) {
@@ -41,6 +40,7 @@ void BM_OpenSegment_Retrieve(benchmark::State& state)
     }
     state.counters["boxes"] = double(bench.boxes.count());
 }
+void BM_OpenSegment_Retrieve(benchmark::State& state) { retrieveEachRound(state, DetailBench(int(state.range(0)))); }
 BENCHMARK(BM_OpenSegment_Retrieve)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // What the user waits for: the window made, the segment retrieved, the
@@ -74,6 +74,57 @@ void BM_OpenSegment_Sqlite(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_OpenSegment_Sqlite)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The segments with many athletes measured: rows, athletes.
+void athleteSizes(benchmark::internal::Benchmark* b) { b->Args({50000, 8})->Args({50000, 4999}); }
+
+// Retrieve of an n-row segment whose rows name `athletes` athletes in turn:
+// besides the rows, the athletes' checklist and the athlete column's list.
+void BM_OpenSegment_Athletes(benchmark::State& state)
+{
+    retrieveEachRound(state, DetailBench(int(state.range(0)), athletesSql(int(state.range(1)))));
+}
+BENCHMARK(BM_OpenSegment_Athletes)->Apply(athleteSizes)->Unit(benchmark::kMillisecond);
+
+// The checklist alone, built again as after every change of a row's athlete.
+void BM_AthleteChecklist(benchmark::State& state)
+{
+    DetailBench bench(int(state.range(0)), athletesSql(int(state.range(1))));
+    if (!bench.ready(state))
+        return;
+    auto window = bench.openWindow();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(window->RetrieveRoster_mf());
+    state.counters["listed"] = double(window->dbgRosterForDetail->DataSource()->RecordCount());
+}
+BENCHMARK(BM_AthleteChecklist)->Apply(athleteSizes)->Unit(benchmark::kMillisecond);
+
+// Their baseline on the program's connection: the rows' statement, the
+// athletes the rows name with their names in id order (the checklist) and
+// the category's athletes in name order (the column's list), each stepped.
+void BM_OpenSegment_Athletes_Sqlite(benchmark::State& state)
+{
+    DetailBench bench(int(state.range(0)), athletesSql(int(state.range(1))));
+    if (!bench.ready(state))
+        return;
+    sqlite3* db = (*bench.app)->DatabaseAdo_Po()->Connection()->handle();
+    const QByteArray rows = DetailBench::rowsSql().toUtf8();
+    const QByteArray named =
+        "SELECT lRosterID, COALESCE(sFirstName, '') || ' ' || COALESCE(sLastName, '') FROM tblRoster WHERE "
+        "lRosterID IN (SELECT lRosterId FROM tblSegmentDetail WHERE lSegmentID = 1) ORDER BY lRosterID";
+    const QByteArray listed =
+        "SELECT tblRoster.lRosterID, COALESCE(sFirstName, '') || ' ' || COALESCE(sLastName, '') AS sAthlete FROM "
+        "tblRoster INNER JOIN tblRoster_Category ON tblRoster.lRosterID = tblRoster_Category.lRosterID WHERE "
+        "lCategoryID = 1 AND fActive <> 0 ORDER BY sAthlete COLLATE LOCALE";
+    int athletes = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(stepEveryColumn(db, rows));
+        athletes = stepEveryColumn(db, named);
+        benchmark::DoNotOptimize(stepEveryColumn(db, listed));
+    }
+    state.counters["listed"] = athletes;
+}
+BENCHMARK(BM_OpenSegment_Athletes_Sqlite)->Apply(athleteSizes)->Unit(benchmark::kMillisecond);
 
 // Resident memory with one segment open and painted, and the peak on the way.
 void BM_OpenSegment_Memory(benchmark::State& state)

@@ -165,49 +165,48 @@ bool clsAthleteAssignment::rebuildChecklist_m()
     Recordset* rows = m_doc.rows();
     if (!rows || !rows->IsOpen())
         return false;
-    // Every row counts, whatever the filter shows.
-    QStringList ids;
-    std::unique_ptr<Recordset> all = rows->Clone();
-    all->Sort(QStringLiteral("lRosterID"));
-    // The sort keeps the clone on the first stored row, wherever it now stands.
-    if (all->RecordCount() > 0)
-        all->MoveFirst();
-    for (; !all->IsEOF(); all->MoveNext()) {
-        const Value id = all->Fields(colAthlete).Value();
-        const QString text = id.isNullOrEmpty() ? QString() : QString::number(id.toLong());
-        if (!text.isEmpty() && (ids.isEmpty() || ids.last() != text))
-            ids << text;
-    }
+    // One pass over every row, whatever the filter shows, for the athletes
+    // named; one over the rows the filter lets through, for those checked.
+    const auto athletesOf = [](const Recordset& view) {
+        QSet<qint32> ids;
+        for (int r = 0, n = view.RecordCount(); r < n; ++r) {
+            const Value id = view.valueAt(r, colAthlete);
+            if (!id.isNullOrEmpty())
+                ids.insert(id.toLong());
+        }
+        return ids;
+    };
+    const QSet<qint32> named = athletesOf(*rows->Clone());
     // A segment without rows has an empty checklist.
     auto fresh = std::make_unique<Recordset>();
     fresh->OpenInMemory({FieldInfo(QStringLiteral("lRosterId"), FieldInfo::DataType::Integer),
                          FieldInfo(QStringLiteral("sAthlete"), FieldInfo::DataType::Text),
                          FieldInfo(QStringLiteral("fActive"), FieldInfo::DataType::Boolean)});
-    if (!ids.isEmpty()) {
-        std::unique_ptr<Recordset> named;
-        ado().SQLOpenRecordset_pl(named,
+    if (!named.isEmpty()) {
+        // Checked: the athlete has a row among those the filter lets through,
+        // as the filter reads the rows now.
+        std::unique_ptr<Recordset> filtered = rows->Clone();
+        filtered->Filter(rows->Filter());
+        const QSet<qint32> shown = athletesOf(*filtered);
+        QStringList ids;
+        ids.reserve(named.size());
+        for (const qint32 id : named)
+            ids << QString::number(id);
+        std::unique_ptr<Recordset> listed;
+        ado().SQLOpenRecordset_pl(listed,
                                   QStringLiteral("SELECT DISTINCT tblRoster.lRosterID, ") + AthleteName
                                       + QStringLiteral(" AS sAthlete FROM tblRoster WHERE lRosterID IN (")
                                       + ids.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY lRosterID"),
                                   clsAdoConnectJet::adOpenStatic, clsAdoConnectJet::adLockReadOnly);
-        // Checked: the athlete has a row among those the filter lets through.
-        std::unique_ptr<Recordset> shown = rows->Clone();
-        shown->Filter(rows->Filter());
-        for (; !named->IsEOF(); named->MoveNext()) {
-            const qint32 id = named->Fields(0).Value().toLong();
-            bool found = false;
-            if (shown->RecordCount() > 0) {
-                shown->MoveFirst();
-                shown->Find(QStringLiteral("lRosterID = ") + QString::number(id));
-                found = !shown->IsEOF();
-            }
+        for (; !listed->IsEOF(); listed->MoveNext()) {
+            const qint32 id = listed->Fields(0).Value().toLong();
             fresh->AddNew();
             fresh->Fields(rosterId).Value(Value(id));
-            fresh->Fields(rosterName).Value(named->Fields(1).Value());
-            fresh->Fields(rosterShown).Value(Value(found));
+            fresh->Fields(rosterName).Value(listed->Fields(1).Value());
+            fresh->Fields(rosterShown).Value(Value(shown.contains(id)));
             fresh->Update();
         }
-        named->Close();
+        listed->Close();
         if (fresh->RecordCount() > 0)
             fresh->MoveFirst();
     }

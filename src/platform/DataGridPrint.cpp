@@ -7,9 +7,12 @@
 #include "platform/Recordset.h"
 #include "platform/Twips.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -24,6 +27,7 @@
 namespace {
 
 constexpr qint32 PrinterError = 482;
+constexpr double DefaultMargin = 15;  // millimetres on every side
 
 PrintDialogService::Hooks& hooks()
 {
@@ -41,6 +45,46 @@ void paintThreeParts(QPainter& p, const QRect& r, const QString& line)
     if (parts.size() > 2)
         p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, parts.mid(2).join(QLatin1Char(' ')));
 }
+
+// The margin boxes of Qt's page setup dialog, found by their names; none
+// where the dialog has other ones.
+class PageMarginBoxes {
+public:
+    explicit PageMarginBoxes(const QPageSetupDialog& dialog) : m_unit(dialog.findChild<QComboBox*>("unitCombo"))
+    {
+        for (const char* name : {"leftMargin", "topMargin", "rightMargin", "bottomMargin"})
+            if (auto* box = dialog.findChild<QDoubleSpinBox*>(name))
+                m_boxes << box;
+        if (!m_unit || m_boxes.size() != 4)
+            m_boxes.clear();
+    }
+    void show(const QPageLayout& page) const
+    {
+        if (m_boxes.isEmpty())
+            return;
+        const QMarginsF m = page.margins(unit());
+        const double values[] = {m.left(), m.top(), m.right(), m.bottom()};
+        for (int i = 0; i < 4; ++i)
+            m_boxes[i]->setValue(values[i]);
+    }
+    void keep(QPrinter& printer) const
+    {
+        if (m_boxes.isEmpty())
+            return;
+        QPageLayout page = printer.pageLayout();
+        page.setUnits(unit());
+        const QMarginsF least = page.minimumMargins();
+        printer.setPageMargins(
+            QMarginsF(std::max(m_boxes[0]->value(), least.left()), std::max(m_boxes[1]->value(), least.top()),
+                      std::max(m_boxes[2]->value(), least.right()), std::max(m_boxes[3]->value(), least.bottom())),
+            unit());
+    }
+
+private:
+    QPageLayout::Unit unit() const { return m_unit->currentData().value<QPageLayout::Unit>(); }
+    QComboBox* m_unit;
+    QList<QDoubleSpinBox*> m_boxes;
+};
 
 }  // namespace
 
@@ -69,7 +113,16 @@ bool PrintDialogService::pageSetup(QPrinter& printer, QWidget* parent)
     if (hooks().pageSetup)
         return hooks().pageSetup(printer);
     QPageSetupDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    // Over a system printer Qt's dialog shows every margin as nought and
+    // hands the printer a page it refuses, so that margins set there were
+    // lost. The dialog starts from the page's margins, and those it ends
+    // with are kept, never below the printer's least.
+    const PageMarginBoxes boxes(dialog);
+    boxes.show(printer.pageLayout());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    boxes.keep(printer);
+    return true;
 }
 
 bool PrintDialogService::printDialog(QPrinter& printer, QWidget* parent)
@@ -122,8 +175,14 @@ DataGridPrintInfo::~DataGridPrintInfo() = default;
 
 QPrinter& DataGridPrintInfo::printer()
 {
-    if (!m_printer)
+    if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // The page starts with margins of its own, not the printer's least
+        // (a PDF's is 10 points); the page setup changes them, and never
+        // below what the printer can reach.
+        m_printer->setPageMargins(QMarginsF(DefaultMargin, DefaultMargin, DefaultMargin, DefaultMargin),
+                                  QPageLayout::Millimeter);
+    }
     return *m_printer;
 }
 
@@ -200,26 +259,38 @@ int DataGridPrintInfo::paint(QPainter& painter, const QRect& area, int dpi, cons
     const QFontMetrics fm = painter.fontMetrics();
     const int lineHeight = fm.height() + fm.height() / 4;
 
-    // Columns as shown, each at least as wide as its widest text; when they
-    // are wider than the page together, the grid is drawn smaller, text and
-    // all, so that no column is cut.
+    // Columns as shown, each at least as wide as its widest text, two digits
+    // apart; when they are wider than the page together, the grid is drawn
+    // smaller, text and all, so that no column is cut. Each cell is aligned
+    // as the grid shows it, and a caption as its column's values: right over
+    // a column of numbers.
     struct PrintColumn {
         int index;
         int width;
         QString caption;
+        Qt::Alignment align;
     };
     Recordset* rs = m_grid->DataSource();
     const int rows = (rs && rs->IsOpen()) ? rs->RecordCount() : 0;
-    const int pad = std::max(1, dpi / 48);
+    const int pad = std::max(1, fm.horizontalAdvance(QLatin1Char('0')));
     QFont bold = font;
     bold.setBold(true);
     const QFontMetrics boldFm(bold, painter.device());
+    // Widths to the next whole unit: a text as wide as its room is not cut short.
+    const auto widthOf = [](const QFont& f, QPaintDevice* device, const QString& s) {
+        return int(std::ceil(QFontMetricsF(f, device).horizontalAdvance(s)));
+    };
     const auto text = [&](int row, int column) {
         try {
             return m_grid->cellText(row, column);
         } catch (const AppError&) {
             return QString();
         }
+    };
+    const QAbstractItemModel* model = m_grid->model();
+    const auto alignment = [&](int row, int column) {
+        return Qt::Alignment(model->data(model->index(row, column), Qt::TextAlignmentRole).toInt())
+            & Qt::AlignHorizontal_Mask;
     };
     std::vector<PrintColumn> cols;
     const QHeaderView* h = m_grid->horizontalHeader();
@@ -229,11 +300,17 @@ int DataGridPrintInfo::paint(QPainter& painter, const QRect& area, int dpi, cons
         if (logical < 0 || logical >= m_grid->ColumnCount() || !m_grid->Columns(logical)->Visible())
             continue;
         const DataGridColumn* c = m_grid->Columns(logical);
-        int width = std::max(Twips::toPixels(c->Width(), dpi), boldFm.horizontalAdvance(c->Caption()));
-        for (int row = 0; row < rows; ++row)
-            width = std::max(width, fm.horizontalAdvance(text(row, logical)));
-        width += 2 * pad;
-        cols.push_back({logical, width, c->Caption()});
+        // The gap lies inside the width: a column as wide as shown keeps it.
+        int width = std::max(Twips::toPixels(c->Width(), dpi), widthOf(bold, painter.device(), c->Caption()) + 2 * pad);
+        bool right = false;
+        bool left = false;
+        for (int row = 0; row < rows; ++row) {
+            const QString cell = text(row, logical);
+            width = std::max(width, widthOf(font, painter.device(), cell) + 2 * pad);
+            if (!cell.isEmpty())
+                (alignment(row, logical) & Qt::AlignRight ? right : left) = true;
+        }
+        cols.push_back({logical, width, c->Caption(), right && !left ? Qt::AlignRight : Qt::AlignLeft});
         total += width;
     }
     const double scale = total > area.width() ? double(area.width()) / total : 1.0;
@@ -253,7 +330,7 @@ int DataGridPrintInfo::paint(QPainter& painter, const QRect& area, int dpi, cons
             int x = 0;
             painter.setFont(bold);
             for (const auto& c : cols) {
-                painter.drawText(QRect(x + pad, y, c.width - 2 * pad, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                painter.drawText(QRect(x + pad, y, c.width - 2 * pad, lineHeight), c.align | Qt::AlignVCenter,
                                  boldFm.elidedText(c.caption, Qt::ElideRight, c.width - 2 * pad));
                 x += c.width;
             }
@@ -267,10 +344,8 @@ int DataGridPrintInfo::paint(QPainter& painter, const QRect& area, int dpi, cons
             int x = 0;
             for (const auto& c : cols) {
                 const QString cell = text(row, c.index);
-                const Qt::Alignment align =
-                    (cell.size() > 0 && (cell.at(0).isDigit() || cell.at(0) == QLatin1Char('-'))) ? Qt::AlignRight
-                                                                                                  : Qt::AlignLeft;
-                painter.drawText(QRect(x + pad, y, c.width - 2 * pad, lineHeight), align | Qt::AlignVCenter,
+                painter.drawText(QRect(x + pad, y, c.width - 2 * pad, lineHeight),
+                                 alignment(row, c.index) | Qt::AlignVCenter,
                                  fm.elidedText(cell, Qt::ElideRight, c.width - 2 * pad));
                 x += c.width;
             }

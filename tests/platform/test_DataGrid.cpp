@@ -1,3 +1,4 @@
+#include "detail/PdfText.h"
 #include "platform/AppError.h"
 #include "platform/Connection.h"
 #include "platform/DataGrid.h"
@@ -731,6 +732,59 @@ TEST_F(DataGridTest, PrintsTheHeaderAndTheRowsToAPdf)
     EXPECT_TRUE(bytes.startsWith("%PDF-"));
     const int pageObjects = int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page "));
     EXPECT_GT(pageObjects, 1);
+    f.close();
+
+    // The pages as a reader sees them, as first set up and as set up again:
+    // the texts within the margins, which leave room on paper; a gap of two
+    // blanks at least between every two columns; each caption aligned as its
+    // column's values.
+    constexpr double pointsPerMm = 72 / 25.4;
+    const QMarginsF setUp(25, 20, 30, 35);
+    hooks.pageSetup = [&](QPrinter& p) { return p.setPageMargins(setUp, QPageLayout::Millimeter); };
+    PrintDialogService::install(hooks);
+    for (const bool pageSetup : {false, true}) {
+        SCOPED_TRACE(pageSetup);
+        if (pageSetup) {
+            ASSERT_TRUE(info->PageSetup());
+        }
+        info->PrintData();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QList<PdfPage> pages = pdfPages(f.readAll());
+        f.close();
+        ASSERT_GT(pages.size(), 1);
+        const QMarginsF margins =
+            pageSetup ? setUp * pointsPerMm : info->printer().pageLayout().margins(QPageLayout::Point);
+        EXPECT_GE(std::min({margins.left(), margins.top(), margins.right(), margins.bottom()}), 10 * pointsPerMm);
+        QStringList outside, tight;
+        for (const PdfPage& page : pages) {
+            QMap<int, QList<PdfRun>> lines;  // by baseline
+            for (const PdfRun& run : page.runs) {
+                if (run.left < margins.left() - 0.5 || run.right > page.width - margins.right() + 0.5
+                    || run.baseline - run.size < margins.top() - 0.5
+                    || run.baseline > page.height - margins.bottom() + 0.5)
+                    outside << run.text;
+                lines[qRound(run.baseline)] << run;
+            }
+            for (QList<PdfRun> line : lines) {
+                std::sort(line.begin(), line.end(), [](const PdfRun& a, const PdfRun& b) { return a.left < b.left; });
+                for (qsizetype i = 1; i < line.size(); ++i)
+                    if (line[i].left - line[i - 1].right < line[i].size / 2)
+                        tight << line[i - 1].text + " " + line[i].text;
+            }
+        }
+        EXPECT_TRUE(outside.isEmpty()) << qPrintable(outside.mid(0, 3).join(" | "));
+        EXPECT_TRUE(tight.isEmpty()) << qPrintable(tight.mid(0, 3).join(" | "));
+        const auto run = [&](const QString& text) {
+            for (const PdfRun& r : pages.first().runs)
+                if (r.text == text)
+                    return r;
+            ADD_FAILURE() << "not printed: " << qPrintable(text);
+            return PdfRun();
+        };
+        EXPECT_NEAR(run("lID").right, run("5").right, 0.5);  // numbers flush right
+        EXPECT_NEAR(run("lID").right, run("100").right, 0.5);
+        EXPECT_NEAR(run("sName").left, run("row100").left, 0.5);  // texts flush left
+    }
 
     // The same painting, recorded: header parts left, centre and right; the rows; no hidden column.
     TextRecorder rec;
