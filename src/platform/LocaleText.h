@@ -27,10 +27,6 @@ QString timeFormat(const QLocale& locale = QLocale());
 // it exactly) and no group signs: the reader refuses them, and a limit a
 // refusal names must be one the user can type.
 QString number(double value, int decimals = -1, const QLocale& locale = QLocale());
-// The locale's time for files other programs read: its hours and AM/PM, with
-// ":" between hours, minutes and seconds. A spreadsheet takes "07.05.09" for
-// 7 May 2009; ":" makes a time in every locale.
-QString fileTimeFormat(const QLocale& locale = QLocale());
 
 // ---- readers ----
 // A date: the day, the month (its number or name) and the year in the order of

@@ -8,6 +8,7 @@
 #include "app/modapp.h"
 #include "platform/AppError.h"
 #include "platform/Connection.h"
+#include "platform/FileText.h"
 #include "platform/LocaleText.h"
 #include "platform/RowStream.h"
 
@@ -15,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLocale>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSaveFile>
@@ -97,26 +97,22 @@ private:
     QPointer<QWidget> m_form;
 };
 
-// The user's regional forms of the values, looked up once for a whole file.
+// The values in the forms of files other programs read, looked up once for a whole file.
 class ValueFormat {
 public:
-    ValueFormat() : m_date(LocaleText::dateFormat(m_loc)) { m_loc.setNumberOptions(QLocale::OmitGroupSeparator); }
-
-    QString date(const QDate& d) const { return m_loc.toString(d, m_date); }
-
     QString text(const Value& v) const
     {
         switch (v.kind()) {
         case Value::Kind::Empty:
         case Value::Kind::Null: return {};
         case Value::Kind::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        case Value::Kind::Long: return m_loc.toString(v.toLong());
-        case Value::Kind::Double: return Value::generalNumber(v.toDouble());
-        case Value::Kind::Date: return date(v.toDate());
-        case Value::Kind::Time: return m_loc.toString(v.toTime(), m_time);
+        case Value::Kind::Long: return m_file.number(v.toLong());
+        case Value::Kind::Double: return m_file.number(v.toDouble());
+        case Value::Kind::Date: return m_file.date(v.toDate());
+        case Value::Kind::Time: return m_file.time(v.toTime());
         case Value::Kind::DateTime: {
             const QDateTime dt = v.toDateTime();
-            return date(dt.date()) + QLatin1Char(' ') + m_loc.toString(dt.time(), m_time);
+            return m_file.date(dt.date()) + QLatin1Char(' ') + m_file.time(dt.time());
         }
         case Value::Kind::Text: break;
         }
@@ -131,10 +127,7 @@ public:
     }
 
 private:
-    QLocale m_loc;
-    QString m_date;
-    // A spreadsheet of the user's locale reads it back as a time.
-    QString m_time = LocaleText::fileTimeFormat(m_loc);
+    FileText m_file;
 };
 
 // The texts of one line's values. A segment's fields repeat on each of its
@@ -229,16 +222,24 @@ void writeLines(RowStream& rows, QSaveFile& file, qint32 count, ProgressWindow& 
     progress.value(written);
 }
 
-// How many lines the statement of these segments gives: one per row, one for
-// a segment without rows (the other tables join by their keys).
-qint32 lineCount(Connection& conn, const QString& ids)
+// What the statement of these segments gives: a line per row, one for a
+// segment without rows (the other tables join by their keys), and how many
+// of the segments are still there.
+struct Found {
+    qint32 lines = 0;
+    qint32 segments = 0;
+};
+
+Found found(Connection& conn, const QString& ids)
 {
     RowStream count(conn,
-                    QStringLiteral("SELECT count(*) FROM tblSegment LEFT JOIN tblSegmentDetail ON "
-                                   "tblSegment.lSegmentID = tblSegmentDetail.lSegmentID WHERE "
+                    QStringLiteral("SELECT count(*), count(DISTINCT tblSegment.lSegmentID) FROM tblSegment LEFT JOIN "
+                                   "tblSegmentDetail ON tblSegment.lSegmentID = tblSegmentDetail.lSegmentID WHERE "
                                    "tblSegment.lSegmentID IN (")
                         + ids + QLatin1Char(')'));
-    return count.next() ? count.value(0).toLong() : 0;
+    if (!count.next())
+        return {};
+    return {count.value(0).toLong(), count.value(1).toLong()};
 }
 }  // namespace
 
@@ -278,8 +279,8 @@ void clsExportToFile::writeAll(const QString& path)
     if (!m_conn || !m_conn->IsOpen())
         throw AppError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
     // An empty export must not cost the user an existing file: count first.
-    const qint32 count = m_ids.isEmpty() ? 0 : lineCount(*m_conn, m_ids);
-    if (count <= 0)
+    const Found there = m_ids.isEmpty() ? Found() : found(*m_conn, m_ids);
+    if (there.lines <= 0)
         throw AppError(ErrNo::NoCurrentRecord,
                        WindowServices::text(4274,
                                             QStringLiteral("There is nothing to export: the segments selected "
@@ -292,17 +293,27 @@ void clsExportToFile::writeAll(const QString& path)
     if (!file.open(QIODevice::WriteOnly))
         throw AppError(ErrPathFileAccess, QStringLiteral("Path/File access error: ") + file.errorString());
     ProgressWindow progress(path);
-    progress.max(count);
+    progress.max(there.lines);
     {
         // Read as written, never held all at once: every segment would be gigabytes.
         RowStream rows(*m_conn, Statement_ps(m_ids));
-        writeLines(rows, file, count, progress);
+        writeLines(rows, file, there.lines, progress);
     }
     if (!file.commit())
         notWritten(file, 1);
 
     m_conn = nullptr;
+    QString done = QStringLiteral("Data export to file '") + path + QStringLiteral("' is complete");
+    // Segments another window or program deleted after the list was made are not in the file: say how many.
+    const qint32 gone = qint32(m_ids.split(QLatin1Char(','), Qt::SkipEmptyParts).size()) - there.segments;
+    if (gone > 0)
+        done += QStringLiteral(". ")
+            + WindowServices::text(4290,
+                                   QStringLiteral("The file leaves out | of the segments selected: they were deleted "
+                                                  "after the list was made. Search again to bring the list up to "
+                                                  "date."),
+                                   Value(gone));
     // The progress window stays up until the user has read this.
     if (clsMessageHandler* messages = modapp::MessageHandler())
-        messages->ShowMessage_gl(QStringLiteral("Data export to file '") + path + QStringLiteral("' is complete"), 64);
+        messages->ShowMessage_gl(done, gone > 0 ? 48 : 64);
 }

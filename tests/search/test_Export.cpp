@@ -14,6 +14,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <langinfo.h>
+#include <locale.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <iostream>
 
@@ -273,7 +279,9 @@ TEST_F(Export, AListASearchLeftEmptySaysThereIsNothingToExportBeforeAskingForAFi
 }
 
 // The segment time as a spreadsheet of the user's locale reads a time: ":"
-// between its parts everywhere, the hours and AM/PM as the locale has them.
+// between its parts and ASCII digits everywhere, the hours as the locale has
+// them, AM/PM only where the locale writes AM and PM (LibreOffice takes
+// 오후 and م where Gnumeric does not).
 TEST_F(Export, TheSegmentTimeIsWrittenWithColonsInEveryLocale)
 {
     ASSERT_TRUE(
@@ -284,11 +292,10 @@ TEST_F(Export, TheSegmentTimeIsWrittenWithColonsInEveryLocale)
         const char* morning;
         const char* night;
     } cases[] = {
-        {"en_US", "7:05:09 AM", "11:59:59 PM"}, {"en_GB", "07:05:09", "23:59:59"},
-        {"de_DE", "07:05:09", "23:59:59"},      {"fr_FR", "07:05:09", "23:59:59"},
-        {"C", "07:05:09", "23:59:59"},          {"da_DK", "07:05:09", "23:59:59"},
-        {"fi_FI", "7:05:09", "23:59:59"},       {"es_ES", "7:05:09", "23:59:59"},
-        {"ja_JP", "7:05:09", "23:59:59"},       {"ko_KR", "오전 7:05:09", "오후 11:59:59"},
+        {"en_US", "7:05:09 AM", "11:59:59 PM"}, {"en_GB", "07:05:09", "23:59:59"}, {"de_DE", "07:05:09", "23:59:59"},
+        {"fr_FR", "07:05:09", "23:59:59"},      {"C", "07:05:09", "23:59:59"},     {"da_DK", "07:05:09", "23:59:59"},
+        {"fi_FI", "7:05:09", "23:59:59"},       {"es_ES", "7:05:09", "23:59:59"},  {"ja_JP", "7:05:09", "23:59:59"},
+        {"ko_KR", "7:05:09", "23:59:59"},       {"ar_EG", "7:05:09", "23:59:59"},  {"fa_IR", "7:05:09", "23:59:59"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
@@ -302,6 +309,113 @@ TEST_F(Export, TheSegmentTimeIsWrittenWithColonsInEveryLocale)
         EXPECT_EQ(QString::fromUtf8(fields(all[1])[3]), QString::fromUtf8(c.morning));
         EXPECT_EQ(QString::fromUtf8(fields(all[2])[3]), QString::fromUtf8(c.night));
     }
+}
+
+// The C library's locales the build made (tests/CMakeLists.txt), found while this stands.
+class BuiltLocales {
+public:
+    BuiltLocales() : m_had(qEnvironmentVariableIsSet("LOCPATH")), m_old(qgetenv("LOCPATH"))
+    {
+        qputenv("LOCPATH", SPLITWERK_TEST_LOCPATH);
+    }
+    ~BuiltLocales()
+    {
+        if (m_had)
+            qputenv("LOCPATH", m_old);
+        else
+            qunsetenv("LOCPATH");
+    }
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
+// A coach's spreadsheet reads the file by the desktop's conventions, the C
+// library's LC_TIME and LC_NUMERIC, as LibreOffice Calc and Gnumeric do where
+// Qt's locale data differs (da_DK dates, fr_CH decimals): each date and
+// number must be one that reader takes whole, in ASCII without direction marks.
+TEST_F(Export, ASpreadsheetReadsTheDatesAndNumbersByTheDesktopsConventions)
+{
+    ASSERT_TRUE(folder.execSql(
+        QStringLiteral("UPDATE tblSegment SET dtSegmentDate = '1925-03-04' WHERE lSegmentID = 3;"
+                       "UPDATE tblSegmentDetail SET dCumTime = 1234.5, dDistance = 0.000123 WHERE lSegmentID = 3;")));
+    const struct {
+        const char* locale;
+        const char* date;
+        const char* cum;
+        const char* distance;
+    } cases[] = {
+        {"da_DK", "04-03-1925", "1234,5", "0,000123"}, {"fr_CH", "04.03.1925", "1234.5", "0.000123"},
+        {"ar_EG", "4/3/1925", "1234.5", "0.000123"},   {"fa_IR", "1925/3/4", "1234.5", "0.000123"},
+        {"de_CH", "04.03.1925", "1234.5", "0.000123"}, {"de_DE", "04.03.1925", "1234,5", "0,000123"},
+        {"en_US", "3/4/1925", "1234.5", "0.000123"},   {"fi_FI", "4.3.1925", "1234,5", "0,000123"},
+        {"ja_JP", "1925/03/04", "1234.5", "0.000123"}, {"sv_SE", "1925-03-04", "1234,5", "0,000123"},
+    };
+    const BuiltLocales built;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const QByteArray name = QByteArray(c.locale) + ".UTF-8";
+        locale_t desktop = newlocale(LC_ALL_MASK, name.constData(), nullptr);
+        ASSERT_NE(desktop, nullptr) << "the build made no C library locale " << name.constData() << " in "
+                                    << SPLITWERK_TEST_LOCPATH << ": install the package locales and build again";
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        window->dbgMain->SelBookmarks().Clear();
+        searchAll();
+        select({3});
+        window->Export_p();
+        const QList<QByteArray> all = lines();
+        ASSERT_EQ(all.size(), 2);
+        EXPECT_TRUE(std::all_of(all[1].cbegin(), all[1].cend(), [](char b) { return uchar(b) < 0x80; }))
+            << all[1].constData();
+        const QList<QByteArray> f = fields(all[1]);
+        EXPECT_EQ(f[2].toStdString(), c.date);
+        EXPECT_EQ(f[12].toStdString(), c.cum);
+        EXPECT_EQ(f[14].toStdString(), c.distance);
+
+        // The desktop's numbers, and its date where it writes one in numbers alone (four-digit years).
+        for (const auto& [text, value] : {std::pair{f[12], 1234.5}, std::pair{f[14], 0.000123}}) {
+            char* end = nullptr;
+            EXPECT_EQ(strtod_l(text.constData(), &end, desktop), value) << text.constData();
+            EXPECT_EQ(end, text.constData() + text.size()) << text.constData();
+        }
+        QByteArray dateForm = nl_langinfo_l(D_FMT, desktop);
+        dateForm.replace("%O", "%").replace("%E", "%").replace("%y", "%Y");
+        QString signs = QString::fromUtf8(dateForm);
+        for (const char* field : {"%d", "%e", "%m", "%Y"})
+            signs.remove(QLatin1String(field));
+        if (std::none_of(signs.cbegin(), signs.cend(),
+                         [](QChar ch) { return ch.isLetter() || ch == QLatin1Char('%'); })) {
+            std::tm tm{};
+            const char* end = strptime_l(f[2].constData(), dateForm.constData(), &tm, desktop);
+            EXPECT_TRUE(end && *end == 0) << dateForm.constData() << " " << f[2].constData();
+            EXPECT_EQ(QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), QDate(1925, 3, 4)) << dateForm.constData();
+        }
+        freelocale(desktop);
+    }
+}
+
+// Segments another window or program deleted after the list was made are left
+// out of the file, and the closing message says how many.
+TEST_F(Export, TheClosingMessageCountsTheSegmentsDeletedSinceTheListWasMade)
+{
+    searchAll();
+    select({1, 2, 3, 4, 5, 6});
+    ASSERT_TRUE(folder.execSql(QStringLiteral("DELETE FROM tblSegmentDetail WHERE lSegmentID IN (2, 4);"
+                                              "DELETE FROM tblSegment WHERE lSegmentID IN (2, 4);")));
+    window->Export_p();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text,
+              QStringLiteral("Data export to file '") + path
+                  + QStringLiteral("' is complete. The file leaves out 2 of the segments selected: "
+                                   "they were deleted after the list was made. Search again to "
+                                   "bring the list up to date."));
+    EXPECT_EQ(boxes.last().style & 0x70, 48);
+    QStringList segments;
+    for (const QByteArray& l : lines().mid(1))
+        segments << QString::fromLatin1(fields(l).first());
+    segments.removeDuplicates();
+    EXPECT_EQ(segments, (QStringList{"1", "3", "A1", "6"}));
 }
 
 TEST(ExportValueText, NullsTabsAndNumbersAsTheFileHoldsThem)
