@@ -285,11 +285,14 @@ void mdiMain::mnuEditPaste_Click()
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         if (!data || !data->hasText())
             return;  // an image or nothing: no text to put in
+        const QString text = data->text();
+        if (text.isEmpty())
+            return;  // an empty text would only take the selection away
         const TextControl control = focusedTextControl();
         if (!control.any())
             notSupported();
         if (!control.grid)
-            replaceSelection(control, QGuiApplication::clipboard()->text());
+            replaceSelection(control, text);
     });
 }
 

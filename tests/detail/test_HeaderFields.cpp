@@ -3,10 +3,19 @@
 // reference windows that hands a picked or new id back.
 #include "HeaderFixture.h"
 
+#include "lists/frmEvent.h"
 #include "lists/frmRoster.h"
+#include "platform/DatePicker.h"
+#include "search/frmSegmentList.h"
 
+#include <QAbstractSpinBox>
+#include <QClipboard>
+#include <QDateTimeEdit>
+#include <QImage>
 #include <QListWidget>
 #include <QLocale>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -312,4 +321,114 @@ TEST_F(HeaderFixture, ALongPasteIsNeverCutWithoutAWord)
     w.cbolEventId->lineEdit()->setText(name);
     EXPECT_EQ(w.cbolEventId->lineEdit()->text().size(), 40000);
     EXPECT_EQ(boxes.count(), 1);
+}
+
+// A paste with no text on the clipboard changes no one-line box, of any kind
+// and by any way of pasting: Qt's own box puts the empty text in place of
+// the selection.
+TEST_F(HeaderFixture, APasteWithNoTextChangesNoBox)
+{
+    frmSegmentDetail* w = openInMain(1);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QMdiSubWindow* detail = main->mdiArea()->currentSubWindow();
+    auto* events = new frmEvent;
+    events->FormRefresher_po(app->FormRefresher_po());
+    QMdiSubWindow* eventWindow = main->showChild(events);
+    events->ssTab1->setCurrentIndex(1);
+    auto* list = new frmSegmentList;
+    list->FormRefresher_po(app->FormRefresher_po());
+    QMdiSubWindow* search = main->showChild(list);
+    const auto cell = [w](int column) {
+        return [w, column]() -> QWidget* {
+            w->DataSource_Po()->setCurrentViewRow(2);  // T001, with a comment
+            w->dbgMain->Col(column);
+            w->dbgMain->EditActive(true);
+            return w->dbgMain->cellEditor();
+        };
+    };
+    const struct {
+        const char* what;
+        QMdiSubWindow* window;
+        std::function<QWidget*()> box;  // the widget the keys go to
+    } kinds[] = {
+        {"the segment label", detail, [w] { return w->txtsSegmentLabel; }},
+        {"the event combo box", detail, [w] { return w->cbolEventId; }},
+        {"the segment date", detail, [w] { return w->dtpdtSegmentDate->editWidget(); }},
+        {"a Comments cell", detail, cell(clsSegmentRows::colComments)},
+        {"an Athlete cell", detail, cell(clsSegmentRows::colRosterId)},
+        {"an event's name", eventWindow, [events] { return events->txtEvent; }},
+        {"an event's start date", eventWindow, [events] { return events->dtpStartDate->editWidget(); }},
+        {"the search page's event", search, [list] { return list->txtEvent; }},
+    };
+    const struct {
+        const char* what;
+        std::function<QMimeData*()> make;
+    } offers[] = {
+        {"nothing", [] { return new QMimeData; }},
+        {"an empty text",
+         [] {
+             auto* data = new QMimeData;
+             data->setText(QString());
+             return data;
+         }},
+        {"an image",
+         [] {
+             auto* data = new QMimeData;
+             data->setImageData(QImage(2, 2, QImage::Format_ARGB32));
+             return data;
+         }},
+    };
+    const QList<std::pair<const char*, std::function<void(QWidget*, QLineEdit*)>>> ways = {
+        {"Ctrl+V", [](QWidget* box, QLineEdit*) { QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [](QWidget* box, QLineEdit*) { QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"the context menu",
+         [](QWidget*, QLineEdit* edit) {
+             std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+             const QList<QAction*> items = menu->actions();
+             const auto paste = std::find_if(items.begin(), items.end(), [](const QAction* item) {
+                 return item->text().startsWith(QLatin1String("&Paste"));
+             });
+             ASSERT_NE(paste, items.end());
+             if ((*paste)->isEnabled())
+                 (*paste)->trigger();
+         }},
+        {"Edit, Paste",
+         [this](QWidget*, QLineEdit*) {
+             QAction* paste = main->MenuItem(QStringLiteral("mnuEditPaste"));
+             ASSERT_TRUE(paste && paste->isEnabled());
+             paste->trigger();
+         }},
+    };
+    QClipboard* clip = QGuiApplication::clipboard();
+    for (const auto& kind : kinds) {
+        main->mdiArea()->setActiveSubWindow(kind.window);
+        QWidget* box = kind.box();
+        ASSERT_TRUE(box) << kind.what;
+        QLineEdit* edit = lineEditOfCellEditor(box);
+        if (auto* field = qobject_cast<QAbstractSpinBox*>(box))
+            edit = field->findChild<QLineEdit*>();
+        ASSERT_TRUE(edit) << kind.what;
+        box->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(box->hasFocus(), 2000);
+        const QString shown = edit->text();
+        ASSERT_FALSE(shown.isEmpty()) << kind.what;
+        for (const auto& offer : offers) {
+            for (const auto& [way, paste] : ways) {
+                SCOPED_TRACE(std::string(kind.what) + ", " + offer.what + ", " + way);
+                edit->selectAll();
+                clip->setMimeData(offer.make());
+                paste(box, edit);
+                EXPECT_EQ(edit->selectedText(), shown);
+                if (edit->text() != shown) {
+                    ADD_FAILURE() << edit->text().toStdString();
+                    edit->setText(shown);  // for the next way
+                }
+            }
+        }
+        w->dbgMain->EditActive(false);
+        settle();
+    }
+    EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.last().text.toStdString() : std::string());
+    EXPECT_FALSE(w->Dirty_pf());
 }
