@@ -131,6 +131,7 @@ QWidget* clsSegmentDetailControls::Build_p(frmSegmentDetail& form)
     general->addWidget(label("lblSegmentNotes", "Segment Notes:"));
     form.txtmNotes = named(new TextArea, "txtmNotes");
     clsTxtBoxHelper::KeepNulOut(form.txtmNotes);
+    clsTxtBoxHelper::HoldLength(form.txtmNotes);
     bound(form.txtmNotes);
     general->addWidget(form.txtmNotes, 1);
     form.ssTab1->addTab(generalPage, QStringLiteral("&General"));

@@ -291,7 +291,9 @@ void mdiMain::mnuEditPaste_Click()
         const TextControl control = focusedTextControl();
         if (!control.any())
             notSupported();
-        if (!control.grid)
+        if (control.plain && !control.readOnly())
+            control.plain->paste();  // the box's own paste knows how much it takes
+        else if (!control.grid)
             replaceSelection(control, text);
     });
 }
