@@ -68,6 +68,7 @@ QWidget* clsSegmentDetailControls::Build_p(frmSegmentDetail& form)
     form.cbolSegmentTypeID = named(new ComboBox, "cbolSegmentTypeID");
     for (ComboBox* cbo : {form.cbolCategoryID, form.cbolEventId, form.cbolSegmentTypeID})
         clsTxtBoxHelper::HoldLength(cbo);  // a name typed here may become a new entry
+    clsTxtBoxHelper::HoldLength(form.txtdtSegmentTime);
     for (QWidget* typed :
          std::initializer_list<QWidget*>{form.txtsSegmentLabel, form.txtdtSegmentTime, form.cbolCategoryID,
                                          form.cbolEventId, form.cbolSegmentTypeID})
