@@ -1,6 +1,7 @@
 #include "WindowKinds.h"
 #include "app/frmAbout.h"
 #include "app/modapp.h"
+#include "platform/EmptyPasteGuard.h"
 #include "shell/mdiMain.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Splitwerk"));
     // The main window's unload ends the program, whatever else is still open.
     QApplication::setQuitOnLastWindowClosed(false);
+    // A paste with nothing on the clipboard changes no box.
+    EmptyPasteGuard emptyPastes;
     WindowKinds::registerAll();
     mdiMain::setAboutHandler([] {
         frmAbout about(mdiMain::instance());

@@ -3,6 +3,8 @@
 #include "app/WindowServices.h"
 #include "platform/AppError.h"
 #include "platform/DataGridDelegate.h"
+#include "platform/Field.h"
+#include "platform/TextArea.h"
 #include "platform/TypedText.h"
 #include "platform/Value.h"
 
@@ -15,8 +17,6 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QValidator>
-
-#include <limits>
 
 namespace {
 constexpr qint16 Backspace = 8;
@@ -210,19 +210,39 @@ void clsTxtBoxHelper::KeepNulOut(QWidget* control)
 
 void clsTxtBoxHelper::HoldLength(QWidget* control, int maxChars, const QString& refusedText)
 {
+    auto* area = qobject_cast<TextArea*>(control);
     QLineEdit* edit = lineEditOfCellEditor(control);
-    if (!edit)
+    if (!area && !edit)
         return;
-    if (maxChars <= 0) {
-        edit->setMaxLength(std::numeric_limits<int>::max());
+    if (maxChars <= 0)
+        maxChars = area ? TypedText::MemoLength : FieldInfo::defaultSizeOf(FieldInfo::DataType::Text);
+    const QString said = !refusedText.isEmpty()
+        ? refusedText
+        : WindowServices::text(4107, QStringLiteral("This box holds at most | characters: the rest was not taken."),
+                               Value(maxChars));
+    // Said once the edit that went past the limit is done, and once for
+    // keys that came on meanwhile.
+    const auto tell = [control, said] {
+        if (control->property("lengthRefusalDue").toBool())
+            return;
+        control->setProperty("lengthRefusalDue", true);
+        QTimer::singleShot(0, control, [box = QPointer<QWidget>(control), said] {
+            WindowServices::showMessage(said, 48);
+            if (box)  // a box runs its own event loop, in which the window may go
+                box->setProperty("lengthRefusalDue", false);
+        });
+    };
+    if (area) {
+        area->setMaxLength(maxChars);
+        QObject::connect(area, &TextArea::inputRejected, area, tell);
         return;
     }
     edit->setMaxLength(maxChars);
-    // The box has cut what went past the limit; said after the edit is done.
-    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, maxChars, refusedText] {
+    // The box has cut what went past the limit.
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, maxChars, tell] {
         if (edit->text().size() < maxChars)
             return;  // refused for another reason, said by whoever refused it
-        QTimer::singleShot(0, edit, [refusedText] { WindowServices::showMessage(refusedText, 48); });
+        tell();
     });
 }
 

@@ -37,9 +37,12 @@ public:
     // the box already has still judges what is left.
     static void KeepNulOut(QWidget* control);
 
-    // How much a line edit (or an editable combo box's) takes: maxChars, or
-    // with 0 whatever the database stores. Typed or pasted text beyond a
-    // limit is never dropped silently: refusedText is shown (exclamation).
+    // How much a line edit (an editable combo box's too) or a text area
+    // takes from the user: maxChars, or with 0 what its column holds, a text
+    // column's 255 characters for a line edit, a memo's
+    // TypedText::MemoLength for a text area. Typed or pasted text beyond it
+    // is never dropped silently: refusedText is shown (exclamation), by
+    // default words naming the limit.
     static void HoldLength(QWidget* control, int maxChars = 0, const QString& refusedText = {});
 
     // Selects the whole text of a line edit or an editable combo box, now and

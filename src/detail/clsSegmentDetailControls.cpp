@@ -68,6 +68,7 @@ QWidget* clsSegmentDetailControls::Build_p(frmSegmentDetail& form)
     form.cbolSegmentTypeID = named(new ComboBox, "cbolSegmentTypeID");
     for (ComboBox* cbo : {form.cbolCategoryID, form.cbolEventId, form.cbolSegmentTypeID})
         clsTxtBoxHelper::HoldLength(cbo);  // a name typed here may become a new entry
+    clsTxtBoxHelper::HoldLength(form.txtdtSegmentTime);
     for (QWidget* typed :
          std::initializer_list<QWidget*>{form.txtsSegmentLabel, form.txtdtSegmentTime, form.cbolCategoryID,
                                          form.cbolEventId, form.cbolSegmentTypeID})
@@ -131,6 +132,7 @@ QWidget* clsSegmentDetailControls::Build_p(frmSegmentDetail& form)
     general->addWidget(label("lblSegmentNotes", "Segment Notes:"));
     form.txtmNotes = named(new TextArea, "txtmNotes");
     clsTxtBoxHelper::KeepNulOut(form.txtmNotes);
+    clsTxtBoxHelper::HoldLength(form.txtmNotes);
     bound(form.txtmNotes);
     general->addWidget(form.txtmNotes, 1);
     form.ssTab1->addTab(generalPage, QStringLiteral("&General"));

@@ -2,6 +2,7 @@
 
 #include "app/WindowServices.h"
 #include "app/clsStrings.h"
+#include "platform/TypedText.h"
 #include "platform/Value.h"
 
 #include <QList>
@@ -70,7 +71,7 @@ inline QString portOutOfRange(int first, int last, const QString& typed)
     return text(4228,
                 QStringLiteral("The communications port is a number from | to |: \"|\" is not one. Type the number "
                                "of the port the watch's cradle is on."),
-                {Value(first), Value(last), Value(typed)});
+                {Value(first), Value(last), Value(TypedText::head(typed))});
 }
 
 inline QString portMissing(int first, int last)
@@ -109,11 +110,11 @@ inline QString notADate(const QString& column, const QStringList& examples, cons
         return text(4230,
                     QStringLiteral("| takes a date written like | or |: \"|\" is not one. Type the date again, or "
                                    "press Esc to keep the one there."),
-                    {Value(column), Value(examples[0]), Value(examples[1]), Value(typed)});
+                    {Value(column), Value(examples[0]), Value(examples[1]), Value(TypedText::head(typed))});
     return text(4233,
                 QStringLiteral("| takes a date written like |: \"|\" is not one. Type the date again, or press Esc "
                                "to keep the one there."),
-                {Value(column), Value(examples.value(0)), Value(typed)});
+                {Value(column), Value(examples.value(0)), Value(TypedText::head(typed))});
 }
 
 inline QString notATime(const QString& column, const QString& example, const QString& typed)
@@ -121,7 +122,7 @@ inline QString notATime(const QString& column, const QString& example, const QSt
     return text(4231,
                 QStringLiteral("| takes a time of day written like |, hours up to 23 and minutes and seconds up to "
                                "59: \"|\" is not one. Type the time again, or press Esc to keep the one there."),
-                {Value(column), Value(example), Value(typed)});
+                {Value(column), Value(example), Value(TypedText::head(typed))});
 }
 
 }  // namespace ImportTexts

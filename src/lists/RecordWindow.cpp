@@ -178,6 +178,7 @@ QPlainTextEdit* RecordWindow::addMemoRow(int field, const char* boxName, const c
     auto* box = new TextArea;
     box->setObjectName(QString::fromLatin1(boxName));
     box->setTabChangesFocus(true);
+    clsTxtBoxHelper::HoldLength(box);
     addDetailRow(labelName, caption, box);
     bindText(field, box);
     return box;

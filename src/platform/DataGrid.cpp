@@ -498,6 +498,7 @@ void DataGrid::editorOpened(QWidget* editor, const QModelIndex& index)
     m_editor = editor;
     m_editIndex = index;
     m_refused = false;
+    m_editorHeld = false;
 }
 
 void DataGrid::tabFromEditor(bool forward)
@@ -532,7 +533,7 @@ void DataGrid::commitData(QWidget* editor)
         return;
     // While a refusal is being told, focus changes (to its box, say) check
     // nothing again.
-    if (m_refused && (!m_afterCommit.empty() || m_showingAfterCommit))
+    if ((m_refused || m_editorHeld) && (!m_afterCommit.empty() || m_showingAfterCommit))
         return;
     m_lastStoreOk = true;
     m_silentRefusal = false;
@@ -548,6 +549,9 @@ void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
         return;
     // A refused text stays to be put right; Escape takes it back.
     if (m_refused && hint != QAbstractItemDelegate::RevertModelCache)
+        return;
+    if (m_editorHeld && (!m_afterCommit.empty() || m_showingAfterCommit)
+        && hint != QAbstractItemDelegate::RevertModelCache)
         return;
     const int column = m_commitAttempted ? m_editIndex.column() : -1;
     m_editor = nullptr;
@@ -582,6 +586,7 @@ void DataGrid::dropEditor()
     if (!m_editor)
         return;
     m_refused = false;
+    m_editorHeld = false;
     m_commitAttempted = false;
     closeEditor(m_editor, QAbstractItemDelegate::NoHint);
     // One the view let go of itself (a reset, its row removed) is forgotten.
@@ -674,6 +679,14 @@ void DataGrid::tellAfterCommit(const QString& text)
     showAfterCommit([text] { MessagePresenter::show(text, MessageBoxStyle::Exclamation, AppInfo::title()); });
 }
 
+void DataGrid::tellKeepingEditor(const QString& text)
+{
+    if (m_editorHeld)
+        return;  // said once for a burst of keys
+    m_editorHeld = true;
+    tellAfterCommit(text);
+}
+
 void DataGrid::runAfterCommit()
 {
     std::vector<std::function<void()>> boxes;
@@ -691,6 +704,11 @@ void DataGrid::runAfterCommit()
             return;  // what is left was about cells that are gone
     }
     m_showingAfterCommit = false;
+    if (m_editorHeld) {
+        m_editorHeld = false;
+        if (EditActive() && !m_refused)
+            m_editor->setFocus();
+    }
     // The user goes on where the text was refused.
     if (holdsRefusedCell()) {
         m_editor->setFocus();

@@ -179,6 +179,9 @@ private:
     bool holdsRefusedCell() const { return m_refused && EditActive(); }
     void runAfterCommit();
     void tellAfterCommit(const QString& text);
+    // Says something of the cell being edited (a paste cut to the column's
+    // size) and keeps its editor open, focused again once the box is closed.
+    void tellKeepingEditor(const QString& text);
     // Tab in a cell editor: the cell is stored through its checks, then the
     // next (or previous) editable column becomes current, on to the next row.
     void tabFromEditor(bool forward);
@@ -206,6 +209,8 @@ private:
     bool m_pressHeld = false;
     std::vector<std::function<void()>> m_afterCommit;
     bool m_showingAfterCommit = false;
+    // A box about the open editor is due or up: its focus ends no edit.
+    bool m_editorHeld = false;
     // While an edit is checked, the text being entered (Text of the column).
     bool m_checking = false;
     int m_checkColumn = -1;

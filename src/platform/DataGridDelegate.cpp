@@ -3,13 +3,13 @@
 #include "platform/AppError.h"
 #include "platform/DataGrid.h"
 #include "platform/LocaleText.h"
+#include "platform/Recordset.h"
+#include "platform/TypedText.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
-
-#include <limits>
 
 QLineEdit* lineEditOfCellEditor(QWidget* editor)
 {
@@ -79,16 +79,42 @@ QWidget* DataGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     } else {
         auto* le = new QLineEdit(parent);
         le->setFrame(false);
-        le->setMaxLength(std::numeric_limits<int>::max());  // a cell takes what its column stores
         editor = le;
     }
+    // A cell takes from the user what its column holds; past that the editor
+    // cuts, and says so once the edit is done.
+    QLineEdit* le = lineEditOfCellEditor(editor);
+    le->setMaxLength(typedLength(index.column()));
+    connect(le, &QLineEdit::inputRejected, editor, [this, le, caption = c->Caption()] {
+        if (le->text().size() >= le->maxLength())
+            m_grid->tellKeepingEditor(QStringLiteral("%1 holds at most %2 characters: the rest was not taken.")
+                                          .arg(caption)
+                                          .arg(le->maxLength()));
+    });
     m_grid->editorOpened(editor, index);
     return editor;
+}
+
+int DataGridDelegate::typedLength(int column) const
+{
+    const Recordset* rs = m_grid->DataSource();
+    const int field = m_grid->Columns(column)->fieldIndex();
+    const FieldInfo::DataType type =
+        rs && rs->IsOpen() && field >= 0 ? rs->Fields(field).DataType() : FieldInfo::DataType::Variant;
+    if (type == FieldInfo::DataType::Text)
+        return rs->Fields(field).DefinedSize();
+    if (type == FieldInfo::DataType::Memo)
+        return TypedText::MemoLength;
+    // A number, a date, a time or a name from the column's list: a short text.
+    return FieldInfo::defaultSizeOf(FieldInfo::DataType::Text);
 }
 
 void DataGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     const QString text = index.data(Qt::EditRole).toString();
+    // What the cell holds already stays whole; the limit is on what the user adds.
+    if (QLineEdit* le = lineEditOfCellEditor(editor); le && le->maxLength() < text.size())
+        le->setMaxLength(int(text.size()));
     if (auto* cb = qobject_cast<QComboBox*>(editor)) {
         cb->setCurrentIndex(cb->findText(text, Qt::MatchFixedString));
         cb->setEditText(text);

@@ -19,6 +19,9 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
+    // The most a user may type or paste into a cell of the column.
+    int typedLength(int column) const;
+
     DataGrid* m_grid;
 };
 

@@ -95,9 +95,10 @@ bool DataGrid::storeEditedText(int viewRow, int column, const QString& typed)
         m_checkColumn = -1;
         m_syncing = false;
         // A text the column's type cannot hold is said in the user's terms.
-        tellAfterCommit(e.number() == ErrNo::TypeMismatch
-                            ? QStringLiteral("'%1' is not a valid value for column: %2").arg(t, c->Caption())
-                            : e.description());
+        tellAfterCommit(
+            e.number() == ErrNo::TypeMismatch
+                ? QStringLiteral("'%1' is not a valid value for column: %2").arg(TypedText::head(t), c->Caption())
+                : e.description());
         return false;
     }
     return true;

@@ -188,12 +188,14 @@ void frmSegmentList::buildControls_m()
         box(e, name, row);
         e->installEventFilter(this);
         clsTxtBoxHelper::KeepNulOut(e);
+        clsTxtBoxHelper::HoldLength(e);
         return e;
     };
     const auto combo = [&](const char* name, int row) {
         auto* c = new ComboBox(fraSearch);
         box(c, name, row);
         clsTxtBoxHelper::KeepNulOut(c);
+        clsTxtBoxHelper::HoldLength(c);
         return c;
     };
     const auto picker = [&](const char* name, int row, int column) {

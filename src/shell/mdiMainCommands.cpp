@@ -289,11 +289,16 @@ void mdiMain::mnuEditPaste_Click()
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         if (!data || !data->hasText())
             return;  // an image or nothing: no text to put in
+        const QString text = data->text();
+        if (text.isEmpty())
+            return;  // an empty text would only take the selection away
         const TextControl control = focusedTextControl();
         if (!control.any())
             return;
-        if (!control.grid)
-            replaceSelection(control, QGuiApplication::clipboard()->text());
+        if (control.plain && !control.readOnly())
+            control.plain->paste();  // the box's own paste knows how much it takes
+        else if (!control.grid)
+            replaceSelection(control, text);
     });
 }
 

@@ -5,10 +5,18 @@
 
 #include "lists/frmEvent.h"
 #include "lists/frmRoster.h"
+#include "platform/DatePicker.h"
 #include "platform/LocaleText.h"
+#include "search/frmSegmentList.h"
 
+#include <QAbstractSpinBox>
+#include <QClipboard>
+#include <QDateTimeEdit>
+#include <QImage>
 #include <QListWidget>
 #include <QLocale>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -343,19 +351,201 @@ TEST_F(HeaderFixture, AReferenceWindowClosedAfterItsCallerSavesOnceAndCloses)
     EXPECT_EQ(dump(), before);
 }
 
-// A paste longer than the label's 50 characters is cut there and said; the
-// notes and the reference names take any length.
-TEST_F(HeaderFixture, ALongPasteIsNeverCutWithoutAWord)
+namespace {
+// Every kind of one-line box a paste reaches: the detail window of segment 1
+// in a running main window (its header, its notes and its cells), an event's
+// page and the search page beside it.
+class PasteFixture : public HeaderFixture {
+protected:
+    void openBoxes()
+    {
+        w = openInMain(1);
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        detail = main->mdiArea()->currentSubWindow();
+        events = new frmEvent;
+        events->FormRefresher_po(app->FormRefresher_po());
+        eventWindow = main->showChild(events);
+        events->ssTab1->setCurrentIndex(1);
+        list = new frmSegmentList;
+        list->FormRefresher_po(app->FormRefresher_po());
+        search = main->showChild(list);
+    }
+    // Opens the editor of a cell of T001, which has a comment.
+    std::function<QWidget*()> cell(int column)
+    {
+        return [this, column]() -> QWidget* {
+            w->DataSource_Po()->setCurrentViewRow(2);
+            w->dbgMain->Col(column);
+            w->dbgMain->EditActive(true);
+            return w->dbgMain->cellEditor();
+        };
+    }
+
+    frmSegmentDetail* w = nullptr;
+    frmEvent* events = nullptr;
+    frmSegmentList* list = nullptr;
+    QMdiSubWindow* detail = nullptr;
+    QMdiSubWindow* eventWindow = nullptr;
+    QMdiSubWindow* search = nullptr;
+};
+}  // namespace
+
+// A paste of megabytes is cut to what the box's column holds, and said in
+// words naming the limit: a text column's 255 characters, a memo's 65,535,
+// the segment label's own 50. A box that kept it whole would stall every key.
+TEST_F(PasteFixture, APasteOfMegabytesIsCutToWhatItsBoxHoldsInWords)
 {
-    frmSegmentDetail& w = open(1);
-    w.txtsSegmentLabel->clear();
-    w.txtsSegmentLabel->insert(QString(60, QLatin1Char('7')));
-    settle();
-    EXPECT_EQ(w.txtsSegmentLabel->text(), QString(50, QLatin1Char('7')));
-    ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().text, "The segment label holds at most 50 characters: the rest was not taken.");
-    const QString name(40000, QLatin1Char('n'));
-    w.cbolEventId->lineEdit()->setText(name);
-    EXPECT_EQ(w.cbolEventId->lineEdit()->text().size(), 40000);
-    EXPECT_EQ(boxes.count(), 1);
+    ASSERT_NO_FATAL_FAILURE(openBoxes());
+    const QString box255 = "This box holds at most 255 characters: the rest was not taken.";
+    const QString memo = "This box holds at most 65535 characters: the rest was not taken.";
+    const struct {
+        const char* what;
+        QMdiSubWindow* window;
+        std::function<QWidget*()> box;  // the widget the keys go to
+        int holds;
+        QString says;
+    } kinds[] = {
+        {"the segment label", detail, [this] { return w->txtsSegmentLabel; }, 50,
+         "The segment label holds at most 50 characters: the rest was not taken."},
+        {"the event combo box", detail, [this] { return w->cbolEventId; }, 255, box255},
+        {"the segment's notes", detail, [this] { return w->txtmNotes; }, 65535, memo},
+        {"a Comments cell", detail, cell(clsSegmentRows::colComments), 255,
+         "Comments holds at most 255 characters: the rest was not taken."},
+        {"an Athlete cell", detail, cell(clsSegmentRows::colRosterId), 255,
+         "Athlete holds at most 255 characters: the rest was not taken."},
+        {"an event's name", eventWindow, [this] { return events->txtEvent; }, 255, box255},
+        {"an event's notes", eventWindow, [this] { return events->findChild<QPlainTextEdit*>(); }, 65535, memo},
+        {"the search page's event", search, [this] { return list->txtEvent; }, 255, box255},
+    };
+    // Five megabytes in lines of 76, as base64 writes them.
+    QString pasted;
+    pasted.reserve(5'000'000);
+    while (pasted.size() < 5'000'000)
+        pasted += QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+/=-\n");
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        main->mdiArea()->setActiveSubWindow(kind.window);
+        QWidget* box = kind.box();
+        ASSERT_TRUE(box);
+        auto* area = qobject_cast<QPlainTextEdit*>(box);
+        QLineEdit* edit = lineEditOfCellEditor(box);
+        ASSERT_TRUE(area || edit);
+        box->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(box->hasFocus(), 2000);
+        auto* combo = qobject_cast<ComboBox*>(box);
+        const qint32 picked = combo ? combo->ListIndex() : -1;
+        if (area)
+            area->selectAll();
+        else
+            edit->selectAll();
+        boxes.clear();
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(area ? area->toPlainText() : edit->text(), pasted.left(kind.holds));
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().text, kind.says);
+        // Back as it was, before the next box takes the focus.
+        if (w->dbgMain->isAncestorOf(box))
+            w->dbgMain->cancelCellEdit();
+        else if (combo)
+            combo->ListIndex(picked);
+        else if (area)
+            area->clear();
+        else
+            edit->clear();
+    }
+}
+
+// A paste with no text on the clipboard changes no one-line box, of any kind
+// and by any way of pasting: Qt's own box puts the empty text in place of
+// the selection.
+TEST_F(PasteFixture, APasteWithNoTextChangesNoBox)
+{
+    ASSERT_NO_FATAL_FAILURE(openBoxes());
+    const struct {
+        const char* what;
+        QMdiSubWindow* window;
+        std::function<QWidget*()> box;  // the widget the keys go to
+    } kinds[] = {
+        {"the segment label", detail, [this] { return w->txtsSegmentLabel; }},
+        {"the event combo box", detail, [this] { return w->cbolEventId; }},
+        {"the segment date", detail, [this] { return w->dtpdtSegmentDate->editWidget(); }},
+        {"a Comments cell", detail, cell(clsSegmentRows::colComments)},
+        {"an Athlete cell", detail, cell(clsSegmentRows::colRosterId)},
+        {"an event's name", eventWindow, [this] { return events->txtEvent; }},
+        {"an event's start date", eventWindow, [this] { return events->dtpStartDate->editWidget(); }},
+        {"the search page's event", search, [this] { return list->txtEvent; }},
+    };
+    const struct {
+        const char* what;
+        std::function<QMimeData*()> make;
+    } offers[] = {
+        {"nothing", [] { return new QMimeData; }},
+        {"an empty text",
+         [] {
+             auto* data = new QMimeData;
+             data->setText(QString());
+             return data;
+         }},
+        {"an image",
+         [] {
+             auto* data = new QMimeData;
+             data->setImageData(QImage(2, 2, QImage::Format_ARGB32));
+             return data;
+         }},
+    };
+    const QList<std::pair<const char*, std::function<void(QWidget*, QLineEdit*)>>> ways = {
+        {"Ctrl+V", [](QWidget* box, QLineEdit*) { QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [](QWidget* box, QLineEdit*) { QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"the context menu",
+         [](QWidget*, QLineEdit* edit) {
+             std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+             const QList<QAction*> items = menu->actions();
+             const auto paste = std::find_if(items.begin(), items.end(), [](const QAction* item) {
+                 return item->text().startsWith(QLatin1String("&Paste"));
+             });
+             ASSERT_NE(paste, items.end());
+             if ((*paste)->isEnabled())
+                 (*paste)->trigger();
+         }},
+        {"Edit, Paste",
+         [this](QWidget*, QLineEdit*) {
+             QAction* paste = main->MenuItem(QStringLiteral("mnuEditPaste"));
+             ASSERT_TRUE(paste && paste->isEnabled());
+             paste->trigger();
+         }},
+    };
+    QClipboard* clip = QGuiApplication::clipboard();
+    for (const auto& kind : kinds) {
+        main->mdiArea()->setActiveSubWindow(kind.window);
+        QWidget* box = kind.box();
+        ASSERT_TRUE(box) << kind.what;
+        QLineEdit* edit = lineEditOfCellEditor(box);
+        if (auto* field = qobject_cast<QAbstractSpinBox*>(box))
+            edit = field->findChild<QLineEdit*>();
+        ASSERT_TRUE(edit) << kind.what;
+        box->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(box->hasFocus(), 2000);
+        const QString shown = edit->text();
+        ASSERT_FALSE(shown.isEmpty()) << kind.what;
+        for (const auto& offer : offers) {
+            for (const auto& [way, paste] : ways) {
+                SCOPED_TRACE(std::string(kind.what) + ", " + offer.what + ", " + way);
+                edit->selectAll();
+                clip->setMimeData(offer.make());
+                paste(box, edit);
+                EXPECT_EQ(edit->selectedText(), shown);
+                if (edit->text() != shown) {
+                    ADD_FAILURE() << edit->text().toStdString();
+                    edit->setText(shown);  // for the next way
+                }
+            }
+        }
+        w->dbgMain->EditActive(false);
+        settle();
+    }
+    EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.last().text.toStdString() : std::string());
+    EXPECT_FALSE(w->Dirty_pf());
 }

@@ -279,6 +279,10 @@ TEST_F(ReviewTest, TypedDatesAndTimesAreStoredOrRefusedInWords)
              "2024-03-01"},
             {frmImportSegment::colImportDate, "dtImportDate", "30/02/2024",
              "Import Date" + date + "\"30/02/2024\" is not one.", "2024-03-05"},
+            // A long text is quoted by its head only.
+            {frmImportSegment::colSegmentDate, "dtSegmentDate", QString(200, QLatin1Char('9')),
+             "Segment Date" + date + "\"" + QString(40, QLatin1Char('9')) + QChar(0x2026) + "\" is not one.",
+             "2024-03-01"},
             {frmImportSegment::colSegmentTime, "dtSegmentTime", "7:05", {}, "07:05:00"},
             {frmImportSegment::colSegmentDate, "dtSegmentDate", "2024-3-7", {}, "2024-03-07"},
             {frmImportSegment::colImportDate, "dtImportDate", "shown", {}, "2024-03-05"},

@@ -4,6 +4,7 @@
 #include "platform/Connection.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -169,18 +170,22 @@ TEST_F(RosterWindow, ALockedDatabaseIsSaidInWordsAndTheChangeIsKept)
     EXPECT_EQ(boxes.count(), 1);
 }
 
-TEST_F(RosterWindow, ALongPastedNameIsStoredWhole)
+// A name pasted past the column's 255 characters is cut there, said, and
+// stored as the box shows it.
+TEST_F(RosterWindow, ALongPastedNameIsCutToItsColumnInWords)
 {
     frmRoster* w = open<frmRoster>();
     openRow(w, 4);
     const QString name(40000, QLatin1Char('x'));
     w->txtLastName->selectAll();
     w->txtLastName->insert(name);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, "This box holds at most 255 characters: the rest was not taken.");
     w->Dirty_pf(true);
     w->cmdSave->click();
-    EXPECT_EQ(value(QStringLiteral("SELECT length(sLastName) FROM tblRoster WHERE lRosterID = 4")),
-              QStringLiteral("40000"));
-    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT sLastName FROM tblRoster WHERE lRosterID = 4")), name.left(255));
+    EXPECT_EQ(boxes.count(), 1);
 }
 
 // The list sorted by a column's heading and the lists a query sorts put

@@ -1,3 +1,4 @@
+#include "platform/EmptyPasteGuard.h"
 #include "support/ScriptedMessages.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Splitwerk"));
+    // Watches every box, as the program does from its start.
+    EmptyPasteGuard emptyPastes;
     ::testing::InitGoogleTest(&argc, argv);
     // A box nobody expected fails the test that caused it instead of blocking.
     ScriptedMessages::installUnexpectedGuard();
