@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QValidator>
 
+#include <algorithm>
+
 namespace {
 constexpr qint16 Backspace = 8;
 constexpr qint16 Escape = 27;
@@ -238,12 +240,20 @@ void clsTxtBoxHelper::HoldLength(QWidget* control, int maxChars, const QString& 
         return;
     }
     edit->setMaxLength(maxChars);
+    edit->setProperty("heldLength", maxChars);
     // The box has cut what went past the limit.
     QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, maxChars, tell] {
         if (edit->text().size() < maxChars)
             return;  // refused for another reason, said by whoever refused it
         tell();
     });
+}
+
+void clsTxtBoxHelper::ShowWhole(QLineEdit* box, const QString& text)
+{
+    if (const int held = box->property("heldLength").toInt(); held > 0)
+        box->setMaxLength(std::max(held, int(text.size())));
+    box->setText(text);
 }
 
 void clsTxtBoxHelper::SelectAllText(QWidget* control)

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 
 // Key filters for fields that take only some characters. Each filter takes a
@@ -44,6 +45,10 @@ public:
     // is never dropped silently: refusedText is shown (exclamation), by
     // default words naming the limit.
     static void HoldLength(QWidget* control, int maxChars = 0, const QString& refusedText = {});
+    // Shows a stored text whole in a line edit whose length is held: the
+    // limit is for what the user types, and a longer text stored earlier is
+    // neither cut on the screen nor saved cut.
+    static void ShowWhole(QLineEdit* box, const QString& text);
 
     // Selects the whole text of a line edit or an editable combo box, now and
     // once more when the event that brought the focus is done: a click places

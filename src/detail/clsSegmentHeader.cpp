@@ -3,6 +3,7 @@
 #include "app/TimeBox.h"
 #include "app/WindowServices.h"
 #include "app/clsCboBoxHelper.h"
+#include "app/clsTxtBoxHelper.h"
 #include "data/clsBrSegment.h"
 #include "platform/ComboBox.h"
 #include "platform/DatePicker.h"
@@ -48,7 +49,7 @@ void clsSegmentHeader::Show_p(const clsBrSegment& segment, clsCboBoxHelper& comb
         QWidget* w = f.EditControl.data();
         const Value v = segment.Fields(f.FieldName);
         if (auto* box = qobject_cast<QLineEdit*>(w)) {
-            box->setText(v.kind() == Value::Kind::Time ? timeText(v.toTime()) : v.asText());
+            clsTxtBoxHelper::ShowWhole(box, v.kind() == Value::Kind::Time ? timeText(v.toTime()) : v.asText());
         } else if (auto* notes = qobject_cast<QPlainTextEdit*>(w)) {
             notes->setPlainText(v.asText());
         } else if (auto* cbo = qobject_cast<ComboBox*>(w)) {

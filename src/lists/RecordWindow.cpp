@@ -263,7 +263,7 @@ QString RecordWindow::boxText(const QWidget* box)
 void RecordWindow::setBoxText(QWidget* box, const QString& text)
 {
     if (auto* line = qobject_cast<QLineEdit*>(box))
-        line->setText(text);
+        clsTxtBoxHelper::ShowWhole(line, text);
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
         plain->setPlainText(text);
 }

@@ -86,6 +86,7 @@ QLineEdit* frmEvent::addTimeRow_m(const char* boxName, const char* labelName, co
 {
     auto* box = new QLineEdit;
     box->setObjectName(QString::fromLatin1(boxName));
+    clsTxtBoxHelper::HoldLength(box);
     addDetailRow(labelName, caption, box);
     track(box);
     const QByteArray proc = QByteArray(boxName) + "_KeyPress";

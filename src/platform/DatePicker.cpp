@@ -354,7 +354,7 @@ private:
         if (shown.isEmpty())
             return QStringLiteral("The field needs a %1, such as %2; %3.").arg(what, kept, keeps);
         // A pasted page is quoted by its head: the box stays small enough to show its advice.
-        const QString quoted = shown.size() > QuotedHead ? shown.left(QuotedHead) + QChar(0x2026) : shown;
+        const QString quoted = TypedText::head(shown);
         if (!hasDate())
             return QStringLiteral("\"%1\" is not a time. Type a time such as %2; %3.").arg(quoted, kept, keeps);
         if (shown.size() < LongestText) {
@@ -368,7 +368,6 @@ private:
     }
 
     static constexpr int LongestText = 128;  // longer than any date or time a locale writes
-    static constexpr int QuotedHead = 40;
     static QDate FirstDate() { return {100, 1, 1}; }
     static QDate LastDate() { return {9999, 12, 31}; }
 

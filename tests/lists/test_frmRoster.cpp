@@ -186,6 +186,17 @@ TEST_F(RosterWindow, ALongPastedNameIsCutToItsColumnInWords)
     w->cmdSave->click();
     EXPECT_EQ(value(QStringLiteral("SELECT sLastName FROM tblRoster WHERE lRosterID = 4")), name.left(255));
     EXPECT_EQ(boxes.count(), 1);
+
+    // A longer name stored earlier is shown and saved whole.
+    const QString stored(300, QLatin1Char('y'));
+    app->DatabaseAdo_Po()->SQLExecute_pl(QStringLiteral("UPDATE tblRoster SET sLastName = ? WHERE lRosterID = 3"),
+                                         {Value(stored)});
+    w->ForceSendRefreshRequest_p();
+    openRow(w, 3);
+    EXPECT_EQ(w->txtLastName->text(), stored);
+    w->txtFirstName->setText(QStringLiteral("Tim"));
+    w->cmdSave->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT sLastName FROM tblRoster WHERE lRosterID = 3")), stored);
 }
 
 // The list sorted by a column's heading and the lists a query sorts put
