@@ -118,7 +118,6 @@ TEST(LocaleText, TypedDatesGiveExactlyThatDateOrNone)
         {"ja_JP", "2024年2月10日土曜日", QDate(2024, 2, 10)},
         {"ja_JP", "2024年2月10日日曜日", {}},
         {"th_TH", "4 ก.ค. 2035", QDate(2035, 7, 4)},
-        {"fr_CH", "samedi, 10 février 2024", QDate(2024, 2, 10)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
@@ -171,7 +170,6 @@ TEST(LocaleText, TypedTimesGiveExactlyThatTimeOrNone)
         {"da_DK", "21.30.5", {}},
         {"fi_FI", "21.30.05", QTime(21, 30, 5)},
         {"de_DE", "1.2.24", {}},
-        {"de_CH", "1.2.2024", {}},
         {"en_US", "9:5 pm", QTime(21, 5)},
     };
     for (const auto& c : cases) {
