@@ -111,43 +111,13 @@ QTime clsLibrary::TimeOfDay_g(const QString& text) const
     return LocaleText::readDate(text) ? QTime(0, 0) : QTime();
 }
 
-QString clsLibrary::SecondsToTime_gs(double seconds) const { return SecondsToTime(seconds, LocaleInfo::decimalSign()); }
+QString clsLibrary::SecondsToTime_gs(double seconds) const { return SecondsToTime(seconds); }
 
-QString clsLibrary::SecondsToTime(double seconds, const QString& decimalSign)
+QString clsLibrary::SecondsToTime(double seconds, const QLocale& locale)
 {
     if (!std::isfinite(seconds) || std::fabs(seconds) * 100 >= 9.2e18)
         AppError::raise(ErrNo::Overflow);
-    // Whole hundredths first, so 59.999 carries into the minute instead of
-    // showing 60 seconds.
-    const qint64 cs = std::llround(std::fabs(seconds) * 100);
-    // Written in place: a grid of many rows shows one of these a row.
-    char16_t digits[40];
-    char16_t* p = digits;
-    const auto two = [&p](qint64 n) {
-        char16_t reversed[20];
-        int k = 0;
-        do {
-            reversed[k++] = char16_t(u'0' + n % 10);
-            n /= 10;
-        } while (n > 0);
-        if (k < 2)
-            reversed[k++] = u'0';
-        while (k > 0)
-            *p++ = reversed[--k];
-    };
-    if (seconds < 0 && cs != 0)
-        *p++ = u'-';
-    two(cs / 360000);
-    *p++ = u':';
-    two((cs / 6000) % 60);
-    *p++ = u'\'';
-    two((cs / 100) % 60);
-    const qsizetype head = p - digits;
-    two(cs % 100);
-    QString text;
-    text.reserve(p - digits + decimalSign.size());
-    text.append(QStringView(digits, head)).append(decimalSign).append(QStringView(digits + head, p - digits - head));
-    return text;
+    return LocaleText::watchTime(seconds, locale);
 }
 
 double clsLibrary::parseTime(const QString& filled)

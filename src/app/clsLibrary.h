@@ -3,6 +3,7 @@
 #include "platform/Value.h"
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QTime>
 #include <memory>
@@ -34,13 +35,14 @@ public:
     // anything else.
     QTime TimeOfDay_g(const QString& text) const;
 
-    // "hh:mm'ss<dec>cc" with the user's decimal sign, hours at least two digits,
-    // rounded to hundredths first; a negative time is "-" and the text of |x|.
+    // "hh:mm'ss<dec>cc" as LocaleText writes a stopwatch time: the user's
+    // digits and decimal sign, hours at least two digits, rounded to
+    // hundredths first; a negative time is "-" and the text of |x|.
     QString SecondsToTime_gs(double seconds) const;
-    // The same with the decimal sign given, for callers that write many.
-    static QString SecondsToTime(double seconds, const QString& decimalSign);
-    // The inverse. Blanks count as "0" (this form writes them back, as the
-    // masked time boxes expect); "." and the locale's sign both read as the
+    // The same in the locale given, for callers that write many.
+    static QString SecondsToTime(double seconds, const QLocale& locale = QLocale());
+    // The inverse, of ASCII digits. Blanks count as "0" (this form writes them
+    // back, as the masked time boxes expect); "." and the locale's sign both read as the
     // decimal sign. No ":" or non-digits raise 13, beyond 32 bits raises 6.
     double TimeToSeconds_gd(QString& text) const;
     double TimeToSeconds_gd(const QString& text) const;

@@ -225,7 +225,8 @@ QString clsAdoConnectJet::sqlNumber(const Value& value)
     case Value::Kind::Long: return QString::number(value.toLong());
     default: break;
     }
-    // Text goes through the user's locale (and "." as a fall-back); 13 otherwise.
+    // Text is read as the user types numbers: the locale's form, or "." where
+    // that is no group sign (under de_DE "1.5" is 13, as the windows refuse it).
     const double d = value.toDouble();
     // No literal stands for these: writing NULL or 9e999 would change the meaning.
     if (!std::isfinite(d))

@@ -2,7 +2,8 @@
 
 #include "app/clsLibrary.h"
 #include "platform/AppError.h"
-#include "platform/LocaleInfo.h"
+
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +79,7 @@ std::vector<Derived> computeDerived(const std::vector<Row>& rows, const Units& u
     const double ftSpeed = factorOrOne(u.speedTimeFactor);
     const double fd = factorOrOne(u.distanceFactor);
     const double fr = factorOrOne(u.rateFactor);
-    const QString decimalSign = LocaleInfo::decimalSign();
+    const QLocale locale;  // looked up once for all the rows
 
     std::vector<Derived> out(n);
     double aboveCum = 0.0;  // the time row above
@@ -111,14 +112,14 @@ std::vector<Derived> computeDerived(const std::vector<Row>& rows, const Units& u
                 lap = 0.0;
                 d.lspeed = numberText(0.0);
             }
-            d.lLap = Value(clsLibrary::SecondsToTime(lap, decimalSign));
+            d.lLap = Value(clsLibrary::SecondsToTime(lap, locale));
             d.ldips = Value::null();
             d.dRateDisplay = Value::null();
             d.resetRate = 0.0;
             aboveCum = cum;
         }
         if (row.cumTime)
-            d.cumTimeDisplay = clsLibrary::SecondsToTime(*row.cumTime, decimalSign);
+            d.cumTimeDisplay = clsLibrary::SecondsToTime(*row.cumTime, locale);
     }
     return out;
 }

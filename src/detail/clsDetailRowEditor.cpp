@@ -9,7 +9,6 @@
 #include "detail/clsSegmentDocument.h"
 #include "detail/clsSegmentRows.h"
 #include "platform/DataGrid.h"
-#include "platform/LocaleInfo.h"
 #include "platform/LocaleText.h"
 #include "platform/Recordset.h"
 
@@ -58,22 +57,14 @@ bool numberShaped(const QString& text)
     return LocaleText::readNumber(mantissa).has_value();
 }
 
-// The time as the cell shows it, hh:mm'ss with hundredths after the decimal
-// sign, or its tail without the hours (mm'ss.hh, mm'ss). The seconds are read
-// as every typed number is, so a "." that is this locale's group sign is no
-// decimal sign here either.
+// The time as the cell shows it, or its tail without the hours; none when its
+// minutes or seconds are past 59.
 std::optional<double> shownTimeSeconds(const QString& text)
 {
-    static const QRegularExpression shown(
-        QStringLiteral("^(?:(\\d{1,9}):)?(\\d\\d)'(\\d\\d(?:[^\\d\\s:'eE+-]+\\d\\d?)?)$"));
-    const QRegularExpressionMatch m = shown.match(text.trimmed());
-    if (!m.hasMatch())
+    const std::optional<LocaleText::WatchTime> shown = LocaleText::readWatchTime(text);
+    if (!shown || shown->minutes > 59 || !(shown->seconds < 60))
         return std::nullopt;
-    const std::optional<double> seconds = LocaleText::readNumber(m.captured(3));
-    if (!seconds)
-        return std::nullopt;
-    const qint64 cs =
-        (m.captured(1).toLongLong() * 60 + m.captured(2).toLongLong()) * 6000 + std::llround(*seconds * 100);
+    const qint64 cs = (shown->hours * 60 + shown->minutes) * 6000 + std::llround(shown->seconds * 100);
     return double(cs) / 100.0;
 }
 
@@ -83,16 +74,18 @@ QString filledText(qint32 id, const QString& defaultText, const QList<Value>& wo
     return clsStrings::StringReplaceTags_gs(WindowServices::text(id, defaultText), QStringLiteral("|"), words);
 }
 
-// How a time is typed, its examples in the locale's decimal sign as the cells show them.
+// How a time is typed, its examples in the locale's digits and decimal sign as the cells show them.
 QString typedTimeHint()
 {
-    const QString dec = LocaleInfo::decimalSign();
-    const QString shown = clsLibrary::SecondsToTime(5025.67, dec);  // 01:23'45.67
+    const QString dec = QLocale().decimalPoint();
+    const QString shown = clsLibrary::SecondsToTime(5025.67);  // 01:23'45.67
+    const QString tail = shown.mid(shown.indexOf(QLatin1Char(':')) + 1);
     return filledText(607,
                       QStringLiteral("Type a time as the cell shows it (|), without its hours (| or |), or as the "
                                      "digits hhmmss|hh: | is |, | is |"),
-                      {Value(shown), Value(shown.mid(3)), Value(shown.mid(3, 5)), Value(dec), Value(12345.67).toText(),
-                       Value(shown), Value(120).toText(), Value(clsLibrary::SecondsToTime(80, dec))});
+                      {Value(shown), Value(tail), Value(tail.left(tail.indexOf(dec))), Value(dec),
+                       Value(LocaleText::number(12345.67)), Value(shown), Value(LocaleText::number(120)),
+                       Value(clsLibrary::SecondsToTime(80))});
 }
 
 }  // namespace
@@ -131,6 +124,8 @@ qint32 clsDetailRowEditor::CheckCell_pl(int column, QString& text, const QString
     case Col::colCumTimeDisplay:
         if (const std::optional<double> seconds = CumSeconds_pd(text))
             return *seconds <= MaxCumSeconds ? 0 : 606;
+        if (LocaleText::readWatchTime(text))
+            return 608;  // shown as a time, with minutes or seconds past 59
         return numberShaped(text) ? 606 : 605;
     case Col::colRateDisplay:
         if (text.trimmed().isEmpty())
@@ -144,7 +139,6 @@ qint32 clsDetailRowEditor::CheckCell_pl(int column, QString& text, const QString
 
 QString clsDetailRowEditor::CheckText_ps(qint32 textID)
 {
-    const QString dec = LocaleInfo::decimalSign();
     switch (textID) {
     case 590: return detailText(590, QStringLiteral("Enter a label for a Time or Rate Only"));
     case 600: return detailText(600, QStringLiteral("Enter a Numeric Distance Value Only"));
@@ -153,9 +147,12 @@ QString clsDetailRowEditor::CheckText_ps(qint32 textID)
                           {Value(LocaleText::number(0)), Value(LocaleText::number(MaxDistance))});
     case 605: return detailText(605, QStringLiteral("Cum must be numeric")) + Crlf + typedTimeHint();
     case 606:
-        return filledText(
-                   606, QStringLiteral("Cum must be a time from | to |"),
-                   {Value(clsLibrary::SecondsToTime(0, dec)), Value(clsLibrary::SecondsToTime(MaxCumSeconds, dec))})
+        return filledText(606, QStringLiteral("Cum must be a time from | to |"),
+                          {Value(clsLibrary::SecondsToTime(0)), Value(clsLibrary::SecondsToTime(MaxCumSeconds))})
+            + Crlf + typedTimeHint();
+    case 608:
+        return filledText(608, QStringLiteral("Cum minutes and seconds go from | to |"),
+                          {Value(LocaleText::number(0)), Value(LocaleText::number(59))})
             + Crlf + typedTimeHint();
     case 610: return detailText(610, QStringLiteral("Rate must be numeric"));
     case 611:

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr qint32 SubscriptOutOfRange = 9;
-const QString FormatTextEvent = QStringLiteral("FormatText Event");
 
 int buttonNumber(Qt::MouseButton b)
 {
@@ -752,7 +751,7 @@ QString DataGrid::editText(int viewRow, int column) const
     const Value v = m_rs->valueAt(viewRow, c->fieldIndex());
     const DataGridValueItems& items = c->ValueItems();
     // A value its list no longer holds is edited as the owner shows it, not as its raw value.
-    if (items.Translate() && items.indexOfValue(v) < 0 && c->NumberFormat() == FormatTextEvent)
+    if (items.Translate() && items.indexOfValue(v) < 0 && c->NumberFormat() == DataGridColumn::FormatTextEvent)
         return cellText(viewRow, column);
     return items.displayFor(v);
 }
@@ -766,7 +765,7 @@ QString DataGrid::cellText(int viewRow, int column) const
     const DataGridValueItems& items = c->ValueItems();
     if (items.Translate() && items.indexOfValue(v) >= 0)
         return items.displayFor(v);
-    if (c->NumberFormat() == FormatTextEvent) {
+    if (c->NumberFormat() == DataGridColumn::FormatTextEvent) {
         emit const_cast<DataGrid*>(this)->FormatText(column, &v);
         return v.asText();
     }

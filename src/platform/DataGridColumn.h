@@ -81,7 +81,8 @@ public:
     bool Button() const { return m_button; }
     void Button(bool on) { m_button = on; }
     // A format name ("Medium Time", "Short Date", "Fixed", ...), a picture such
-    // as "0.00", or "FormatText Event" to let the grid's owner format the cell.
+    // as "0.00", or FormatTextEvent to let the grid's owner format the cell.
+    static inline const QString FormatTextEvent = QStringLiteral("FormatText Event");
     QString NumberFormat() const { return m_numberFormat; }
     void NumberFormat(const QString& format);
     double Width() const { return m_width; }

@@ -26,8 +26,9 @@ QString formatCellValue(const Value& v, const QString& format)
         return v.asText();
     const QLocale loc;
     try {
+        // The locale's time, as every shown time: no fixed "05:36 PM" among German dates.
         if (format.compare(QLatin1String("Medium Time"), Qt::CaseInsensitive) == 0)
-            return v.toTime().toString(QStringLiteral("hh:mm AP"));
+            return LocaleText::time(v.toTime(), loc);
         if (format.compare(QLatin1String("Short Time"), Qt::CaseInsensitive) == 0)
             return v.toTime().toString(QStringLiteral("HH:mm"));
         if (format.compare(QLatin1String("Long Time"), Qt::CaseInsensitive) == 0)
@@ -42,7 +43,7 @@ QString formatCellValue(const Value& v, const QString& format)
         if (format.compare(QLatin1String("General Number"), Qt::CaseInsensitive) == 0)
             return Value::generalNumber(d);
         if (format.compare(QLatin1String("Fixed"), Qt::CaseInsensitive) == 0)
-            return loc.toString(d, 'f', 2).remove(loc.groupSeparator());
+            return LocaleText::number(d, 2, loc);
         if (format.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0)
             return loc.toString(d, 'f', 2);
         if (format.compare(QLatin1String("Percent"), Qt::CaseInsensitive) == 0)
@@ -50,10 +51,8 @@ QString formatCellValue(const Value& v, const QString& format)
         if (format.contains(QLatin1Char('0')) || format.contains(QLatin1Char('#'))) {
             const int dot = format.indexOf(QLatin1Char('.'));
             const int decimals = dot < 0 ? 0 : int(format.size()) - dot - 1;
-            QString s = loc.toString(d, 'f', decimals);
-            if (!format.contains(QLatin1Char(',')))
-                s.remove(loc.groupSeparator());
-            return s;
+            return format.contains(QLatin1Char(',')) ? loc.toString(d, 'f', decimals)
+                                                     : LocaleText::number(d, decimals, loc);
         }
     } catch (const AppError&) {
     }

@@ -77,7 +77,7 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
             const DataGridValueItems& items = c->ValueItems();
             const bool number = (v.kind() == Value::Kind::Long || v.kind() == Value::Kind::Double)
                 && !(items.Translate()
-                     && (items.indexOfValue(v) >= 0 || c->NumberFormat() == QLatin1String("FormatText Event")));
+                     && (items.indexOfValue(v) >= 0 || c->NumberFormat() == DataGridColumn::FormatTextEvent));
             return QVariant::fromValue(Qt::Alignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
         }
         default: return {};

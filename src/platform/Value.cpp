@@ -11,8 +11,8 @@ namespace {
 [[noreturn]] void mismatch() { throw AppError(ErrNo::TypeMismatch, {}); }
 [[noreturn]] void overflow() { throw AppError(ErrNo::Overflow, {}); }
 
-// Text to number as a user's text is read everywhere (the locale's form or
-// "."), and VB's words and literals beside it. "nan" and "inf" are words, not
+// Text to number as a user's text is read everywhere (the locale's form, or
+// "." where that is no group sign), and VB's words and literals beside it. "nan" and "inf" are words, not
 // numbers, as they always were to the program.
 bool parseNumber(const QString& text, double& out)
 {
@@ -226,16 +226,7 @@ QString Value::toText() const
     return QString();
 }
 
-QString Value::generalNumber(double d)
-{
-    QString s = QString::number(d, 'g', 15);
-    if (s.contains(QLatin1Char('e')))
-        s.replace(QLatin1String("e+"), QLatin1String("E+")).replace(QLatin1String("e-"), QLatin1String("E-"));
-    const QString dec = QLocale().decimalPoint();
-    if (dec != QLatin1String("."))
-        s.replace(QLatin1Char('.'), dec);
-    return s;
-}
+QString Value::generalNumber(double d) { return LocaleText::generalNumber(d); }
 
 QString Value::asText() const { return isNullOrEmpty() ? QString() : toText(); }
 

@@ -10,6 +10,7 @@
 #include "platform/DataGridDelegate.h"
 #include "platform/DataGridPrint.h"
 #include "platform/DatePicker.h"
+#include "platform/LocaleText.h"
 #include "search/frmSegmentList.h"
 #include "shell/mdiMain.h"
 
@@ -28,6 +29,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -141,6 +143,13 @@ TEST(DetailRowChecks, OneReadingOfATypedNumberInEachLocale)
         {"hu_HU", dist, "1\u00a0000", 600, 0},
         {"hu_HU", dist, "25,5", 0, 25.5},
         {"hu_HU", cum, "59'59,99", 0, 3599.99},
+        // The shown form in the locale's digits, and minutes or seconds past 59 refused in words.
+        {"ar_EG", cum, "٠٢'١٠٫٢٥", 0, 130.25},
+        {"ar_EG", cum, "٠٠:٠٢'١٠", 0, 130},
+        {"fa_IR", cum, "۰۲'۱۰٫۲۵", 0, 130.25},
+        {"de_DE", cum, "01'75", 608, 0},
+        {"fi_FI", cum, "75'00", 608, 0},
+        {"ja_JP", cum, "00:01'60.00", 608, 0},
     };
     QList<FieldInfo> fields;
     for (const QString& name : clsSegmentRows::ColumnNames())
@@ -166,13 +175,18 @@ TEST(DetailRowChecks, OneReadingOfATypedNumberInEachLocale)
     }
 
     // What the cell shows, and its tails, read back as the time they show.
-    for (const char* name : {"C", "en_US", "en_GB", "de_DE", "fr_FR", "es_ES", "ja_JP", "hu_HU"}) {
+    for (const char* name :
+         {"C", "en_US", "en_GB", "de_DE", "fr_FR", "es_ES", "ja_JP", "hu_HU", "ar_EG", "fa_IR", "fr_CH", "de_CH"}) {
         SCOPED_TRACE(name);
         const PinnedLocale pinned{QLocale(QString::fromLatin1(name))};
-        const QString shown = clsLibrary::SecondsToTime(5025.67, QLocale().decimalPoint());
+        const QString shown = clsLibrary::SecondsToTime(5025.67);
         EXPECT_EQ(Editor::CumSeconds_pd(shown), std::optional(5025.67));
         EXPECT_EQ(Editor::CumSeconds_pd(shown.mid(3)), std::optional(1425.67));
         EXPECT_EQ(Editor::CumSeconds_pd(shown.mid(3, 5)), std::optional(1425.0));
+        // One screen, one set of digits: the cells' times and the refusals' examples are the locale's.
+        for (const qint32 refusal : {606, 608})
+            EXPECT_EQ(Editor::CheckText_ps(refusal).contains(QRegularExpression("[0-9]")), QLocale().zeroDigit() == "0")
+                << refusal;
     }
 
     // The limits a refusal names are written as the locale writes numbers.
@@ -646,7 +660,7 @@ TEST_F(RefusedCellInMain, CloseSaveAndOtherWindowsWaitForARefusedCell)
 
         QTest::keyClick(editor, Qt::Key_Escape);
         EXPECT_FALSE(grid->EditActive());
-        EXPECT_EQ(text("R001", Col::colRateDisplay), "2");
+        EXPECT_EQ(text("R001", Col::colRateDisplay), LocaleText::number(2));
         boxes.answer(No);
         QTest::mouseClick(w->cmdClose, Qt::LeftButton);
         settle();

@@ -633,6 +633,16 @@ TEST_F(DataGridTest, HiddenColumnRemembersItsWidthAndFormatsApply)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(formatCellValue(Value(100000.0), QStringLiteral("General Number")), "100000");
     EXPECT_EQ(formatCellValue(Value(0.0001), QStringLiteral("General Number")), "0.0001");
+    // A named time format shows the locale's time, as every shown time is.
+    const struct {
+        const char *locale, *shown;
+    } times[] = {{"en_US", "5:36:09 PM"},  {"de_DE", "17:36:09"},  {"fi_FI", "17.36.09"},
+                 {"zh_TW", "下午5:36:09"}, {"ar_EG", "٥:٣٦:٠٩ م"}, {"ko_KR", "오후 5시 36분 9초"}};
+    for (const auto& t : times) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(t.locale)));
+        EXPECT_EQ(formatCellValue(Value(QTime(17, 36, 9)), QStringLiteral("Medium Time")), QString::fromUtf8(t.shown))
+            << t.locale;
+    }
     QLocale::setDefault(QLocale::system());
 }
 

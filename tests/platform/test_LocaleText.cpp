@@ -2,6 +2,7 @@
 #include "platform/Value.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -17,20 +18,23 @@ struct DefaultLocale {
 
 // What the program shows, it reads back as the same value, in every locale Qt
 // knows: no century lost to a two-digit year, no time lost to a zone's brackets,
-// a literal letter or another script's digits, no number to its group signs.
+// a literal letter or another script's digits, no number to its group signs,
+// no long date to its names of months and weekdays.
 TEST(LocaleText, EveryLocaleReadsBackTheDatesAndTimesItShows)
 {
     const QList<QDate> dates = {QDate(1925, 6, 1), QDate(2035, 7, 4), QDate(2024, 2, 10), QDate(1999, 12, 31)};
     const QList<QTime> times = {QTime(0, 0), QTime(9, 30), QTime(12, 0, 1), QTime(14, 5, 30), QTime(23, 59, 59)};
+    static const QRegularExpression quoted(QStringLiteral("'([^']+)'")), latin(QStringLiteral("[A-Za-z]"));
     int locales = 0;
     for (const QLocale& locale :
          QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
         ++locales;
-        for (const QDate& d : dates) {
-            const QString shown = LocaleText::date(d, locale);
-            EXPECT_EQ(LocaleText::readDate(shown, locale, {}, Today), d)
-                << locale.name().toStdString() << " " << shown.toStdString();
-        }
+        for (const QDate& d : dates)
+            for (const QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat}) {
+                const QString shown = LocaleText::date(d, locale, type);
+                EXPECT_EQ(LocaleText::readDate(shown, locale, {}, Today), d)
+                    << locale.name().toStdString() << " " << shown.toStdString();
+            }
         for (const QTime& t : times) {
             const QString shown = LocaleText::time(t, locale);
             EXPECT_EQ(LocaleText::readTime(shown, locale), t)
@@ -38,10 +42,28 @@ TEST(LocaleText, EveryLocaleReadsBackTheDatesAndTimesItShows)
             EXPECT_FALSE(shown.contains(QLatin1String("()")) || shown.contains(QLatin1String("[]"))
                          || shown != shown.trimmed())
                 << locale.name().toStdString() << " " << shown.toStdString();
+            // Its Latin letters are its AM/PM text's or its pattern's words: no letter
+            // Qt cannot fill reaches the screen as it stands ("B9:30:00").
+            QStringList words = {locale.amText(), locale.pmText()};
+            for (auto quotes = quoted.globalMatch(locale.timeFormat(QLocale::LongFormat)); quotes.hasNext();)
+                words << quotes.next().captured(1);
+            std::sort(words.begin(), words.end(),
+                      [](const QString& a, const QString& b) { return a.size() > b.size(); });
+            QString letters = shown;
+            for (const QString& word : words)
+                letters.remove(word, Qt::CaseInsensitive);
+            EXPECT_FALSE(letters.contains(latin)) << locale.name().toStdString() << " " << shown.toStdString();
         }
         for (const double n : {0.1, -2.5, 1000000.0})
             EXPECT_EQ(LocaleText::readNumber(LocaleText::number(n, -1, locale), locale), n)
                 << locale.name().toStdString();
+        for (const double n : {-2.5, 1e20, -1.5e-5})
+            EXPECT_EQ(LocaleText::readNumber(LocaleText::generalNumber(n, locale), locale), n)
+                << locale.name().toStdString() << " " << LocaleText::generalNumber(n, locale).toStdString();
+        const std::optional<LocaleText::WatchTime> watch =
+            LocaleText::readWatchTime(LocaleText::watchTime(5025.67, locale), locale);
+        EXPECT_TRUE(watch && watch->hours == 1 && watch->minutes == 23 && watch->seconds == 45.67)
+            << locale.name().toStdString() << " " << LocaleText::watchTime(5025.67, locale).toStdString();
         const QDateTime dt(QDate(1925, 6, 1), QTime(14, 5, 30));
         EXPECT_EQ(LocaleText::readDateTime(LocaleText::dateTime(dt, locale), locale), dt)
             << locale.name().toStdString();
@@ -80,6 +102,22 @@ TEST(LocaleText, TypedDatesGiveExactlyThatDateOrNone)
         {"C", "1/2", {}},
         {"C", "1/2/203", {}},
         {"de_DE", "04.07.2035 x", {}},
+        // Only the forms the reader names: one sign between two parts, a year
+        // of two or four digits, a weekday that fits, the locale's short names.
+        {"da_DK", "//1//2//2024//", {}},
+        {"fi_FI", "1..2.2024", {}},
+        {"C", "1 2 3", {}},
+        {"en_US", "Sunday, February 10, 2024", {}},
+        {"de_CH", "Sonntag, 10. Februar 2024", {}},
+        {"tr_TR", "10 Şubat 2024 Pazar", {}},
+        {"ko_KR", "2024년 2월 10일 일요일", {}},
+        {"ar_EG",
+         "الأحد، ١٠ فبراير "
+         "٢٠٢٤",
+         {}},
+        {"ja_JP", "2024年2月10日土曜日", QDate(2024, 2, 10)},
+        {"ja_JP", "2024年2月10日日曜日", {}},
+        {"th_TH", "4 ก.ค. 2035", QDate(2035, 7, 4)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
@@ -120,6 +158,19 @@ TEST(LocaleText, TypedTimesGiveExactlyThatTimeOrNone)
         {"de_DE", "9:30 xy", {}},
         {"en_US", "13:00 PM", {}},
         {"C", "2024-02-10", {}},
+        // Only the forms the reader names: AM/PM before or after the numbers,
+        // never a blank alone between them, after "." two digits, and a date is no time.
+        {"en_US", "12:00 PM 3", {}},
+        {"ja_JP", "9:30 午後 5", {}},
+        {"C", "1 2 3", {}},
+        {"ko_KR", "1 2 3", {}},
+        {"tr_TR", "21 30", {}},
+        {"en_US", "1.5", {}},
+        {"fi_FI", "1.5", {}},
+        {"da_DK", "21.30.5", {}},
+        {"fi_FI", "21.30.05", QTime(21, 30, 5)},
+        {"de_DE", "1.2.24", {}},
+        {"en_US", "9:5 pm", QTime(21, 5)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.typed);

@@ -94,7 +94,15 @@ TEST(Value, GeneralNumberFormIsPlainUpToFifteenDigits)
         EXPECT_EQ(Value(c.d).toText(), QString::fromUtf8(c.text));
         EXPECT_EQ(Value::generalNumber(c.d), QString::fromUtf8(c.text));
     }
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(Value::generalNumber(1234567.25), QStringLiteral("1234567,25")) << "the user's decimal sign, no grouping";
+    // The user's digits and decimal sign, no grouping: one screen, one way of writing numbers.
+    const struct {
+        const char* locale;
+        double d;
+        const char* text;
+    } localized[] = {{"de_DE", 1234567.25, "1234567,25"}, {"ar_EG", 1234567.25, "١٢٣٤٥٦٧٫٢٥"}, {"fa_IR", 25.5, "۲۵٫۵"}};
+    for (const auto& c : localized) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(Value(c.d).toText(), QString::fromUtf8(c.text)) << c.locale;
+    }
     QLocale::setDefault(QLocale::system());
 }
