@@ -21,18 +21,34 @@ struct State {
 
 // A collator is not to be shared between threads, and making one is far
 // dearer than a comparison: one per thread, kept while the locale stays.
-// Freed only for another locale: the database's LIKE and collation may still
-// be called while the program's objects are torn down at its exit, after
-// this thread's own objects are gone.
+// The state is held by plain pointers, which no thread end destroys: the
+// database's LIKE and collation may still be called while the program's
+// objects are torn down at its exit, after this thread's own objects are
+// gone. Until then a thread's end frees its state.
+thread_local State* t_state = nullptr;
+thread_local bool t_ended = false;
+
+struct ThreadEnd {
+    ~ThreadEnd()
+    {
+        delete t_state;
+        t_state = nullptr;
+        t_ended = true;
+    }
+};
+
 State& state()
 {
-    thread_local State* made = nullptr;
     const QLocale now;
-    if (!made || made->madeFor != now) {
-        delete made;
-        made = new State(now);
+    if (!t_state || t_state->madeFor != now) {
+        if (!t_ended) {
+            thread_local ThreadEnd end;
+            (void)end;
+        }
+        delete t_state;
+        t_state = new State(now);
     }
-    return *made;
+    return *t_state;
 }
 
 }  // namespace
