@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -66,24 +67,33 @@ QStringView utf16Of(sqlite3_value* v)
 
 // like(pattern, text[, escape]), which "text LIKE pattern" calls: SQLite's
 // own folds the case of ASCII letters only, so "ångström" would miss
-// "Ångström" where Find and the record sets' filters find it.
+// "Ångström" where Find and the record sets' filters find it. The pattern is
+// read once a statement: SQLite keeps it beside a constant argument.
 void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
     for (int i = 0; i < argc; ++i)
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
             return;  // Null, as SQLite answers
-    QChar escape;
+    char32_t escape = 0;
     if (argc == 3) {
-        const QStringView e = utf16Of(argv[2]);
+        const QList<uint> e = utf16Of(argv[2]).toUcs4();
         if (e.size() != 1) {
             sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
             return;
         }
         escape = e.front();
     }
-    const QString pattern = utf16Of(argv[0]).toString();
-    const QString text = utf16Of(argv[1]).toString();
-    sqlite3_result_int(context, RecordsetExpr::sqlLikeMatch(text, pattern, escape) ? 1 : 0);
+    using RecordsetExpr::LikePattern;
+    auto* pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(context, 0));
+    std::unique_ptr<LikePattern> read;
+    if (!pattern || pattern->escape() != escape) {
+        read = std::make_unique<LikePattern>(LikePattern::sql(utf16Of(argv[0]), escape));
+        pattern = read.get();
+    }
+    const bool match = pattern->matches(utf16Of(argv[1]));
+    if (read)  // SQLite may drop it at once: not to be touched after this
+        sqlite3_set_auxdata(context, 0, read.release(), [](void* p) { delete static_cast<LikePattern*>(p); });
+    sqlite3_result_int(context, match ? 1 : 0);
 }
 
 int localeCollation(void*, int leftBytes, const void* left, int rightBytes, const void* right)

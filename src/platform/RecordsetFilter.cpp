@@ -237,41 +237,13 @@ std::optional<int> compareValues(const Value& field, const Value& lit)
     return TextOrder::compare(field.asText(), lit.asText());
 }
 
-// One element of a LIKE pattern: a character, any one character, or any run.
-struct LikeAtom {
-    enum Kind { Char, One, Any } kind;
-    QChar c;
-};
-
-// The pattern case-folded and read once: an escaped character is literal, an
-// escape at the very end stands for itself, runs of stars count as one. SQL's
-// own LIKE knows only % and _.
-std::vector<LikeAtom> likeAtoms(const QString& pattern, QChar escape, bool sqlWildcards = false)
-{
-    const QString p = pattern.toCaseFolded();
-    std::vector<LikeAtom> atoms;
-    atoms.reserve(size_t(p.size()));
-    for (qsizetype i = 0; i < p.size(); ++i) {
-        const QChar c = p.at(i);
-        if (!escape.isNull() && c == escape && i + 1 < p.size())
-            atoms.push_back({LikeAtom::Char, p.at(++i)});
-        else if (c == QLatin1Char('%') || (!sqlWildcards && c == QLatin1Char('*'))) {
-            if (atoms.empty() || atoms.back().kind != LikeAtom::Any)
-                atoms.push_back({LikeAtom::Any, c});
-        } else if (c == QLatin1Char('_') || (!sqlWildcards && c == QLatin1Char('?')))
-            atoms.push_back({LikeAtom::One, c});
-        else
-            atoms.push_back({LikeAtom::Char, c});
-    }
-    return atoms;
-}
-
 // The greedy two-pointer match: on a mismatch only the last star takes one
 // more character, so no choice is ever tried twice (time |text| x |pattern|
-// at worst, never exponential).
-bool likeMatchAtoms(const QString& text, const std::vector<LikeAtom>& atoms)
+// at worst, never exponential). A run of letters is matched whole, as the
+// locale folds case; one wildcard takes one character, a code point.
+bool likeMatchAtoms(QStringView text, const std::vector<LikeAtom>& atoms, QStringView runs)
 {
-    const QString t = text.toCaseFolded();
+    const TextOrder::Folded t(text);
     const size_t n = atoms.size();
     size_t a = 0;
     size_t star = n;  // the last star seen; n: none yet
@@ -280,15 +252,24 @@ bool likeMatchAtoms(const QString& text, const std::vector<LikeAtom>& atoms)
         if (a < n && atoms[a].kind == LikeAtom::Any) {
             star = a++;
             starText = ti;
-        } else if (a < n && (atoms[a].kind == LikeAtom::One || atoms[a].c == t.at(ti))) {
+            continue;
+        }
+        if (a < n && atoms[a].kind == LikeAtom::One) {
             ++a;
             ++ti;
-        } else if (star < n) {
-            a = star + 1;
-            ti = ++starText;
-        } else {
-            return false;
+            continue;
         }
+        if (a < n) {
+            if (const qsizetype next = t.matchAt(ti, runs.sliced(atoms[a].from, atoms[a].length)); next >= 0) {
+                ++a;
+                ti = next;
+                continue;
+            }
+        }
+        if (star == n)
+            return false;
+        a = star + 1;
+        ti = ++starText;
     }
     while (a < n && atoms[a].kind == LikeAtom::Any)
         ++a;
@@ -304,7 +285,7 @@ struct Node {
     int column = -1;
     QString op;
     Value literal;
-    std::vector<LikeAtom> pattern;
+    LikePattern pattern;
 };
 
 namespace {
@@ -445,14 +426,14 @@ private:
             const Value lit = parseLiteral();
             n->type = Node::Type::Like;
             n->literal = lit;
-            QChar escape;
+            char32_t escape = 0;
             if (isKeyword(peek(), "ESCAPE")) {
                 take();
                 const QString esc = parseLiteral().asText();
                 if (!esc.isEmpty())
-                    escape = esc.at(0);
+                    escape = esc.toUcs4().front();
             }
-            n->pattern = likeAtoms(lit.asText(), escape.toCaseFolded());
+            n->pattern = LikePattern::filter(lit.asText(), escape);
             if (notLike) {
                 auto outer = std::make_unique<Node>();
                 outer->type = Node::Type::Not;
@@ -488,7 +469,7 @@ bool evaluate(const Node& n, const RowValue& row)
         const Value& v = row(n.column);
         if (v.isNullOrEmpty() || n.literal.isNullOrEmpty())
             return false;
-        return likeMatchAtoms(v.asText(), n.pattern);
+        return n.pattern.matches(v.asText());
     }
     case Node::Type::Compare: {
         const Value& v = row(n.column);
@@ -535,23 +516,57 @@ Criteria& Criteria::operator=(Criteria&&) noexcept = default;
 
 bool Criteria::matches(const RowValue& row) const { return m_root && evaluate(*m_root, row); }
 
-bool likeMatch(const QString& text, const QString& pattern)
+LikePattern LikePattern::read(QStringView pattern, char32_t escape, bool sql)
 {
-    return likeMatchAtoms(text, likeAtoms(pattern, QChar()));
+    LikePattern read;
+    read.m_escape = escape;
+    // Folded once, whole: each character keeps its place, so a run of
+    // literal characters is the run of their folded forms.
+    const TextOrder::Folded folded(pattern);
+    qsizetype run = -1;  // where the current run begins in m_runs
+    const auto literal = [&](qsizetype k) {
+        if (run < 0)
+            run = read.m_runs.size();
+        read.m_runs += folded.foldOf(k);
+    };
+    const auto endRun = [&] {
+        if (run >= 0)
+            read.m_atoms.push_back({LikeAtom::Run, run, read.m_runs.size() - run});
+        run = -1;
+    };
+    for (qsizetype k = 0; k < folded.size(); ++k) {
+        // A character is a code point: an emoji is one as much as a letter is.
+        const QStringView c = pattern.sliced(folded.offsetOf(k), folded.offsetOf(k + 1) - folded.offsetOf(k));
+        const char32_t cp = c.size() == 2 ? QChar::surrogateToUcs4(c[0], c[1]) : char32_t(c[0].unicode());
+        if (escape != 0 && cp == escape) {
+            if (k + 1 < folded.size())
+                literal(++k);
+            else if (sql)
+                read.m_never = true;  // as SQLite has it: an escape with nothing after it matches nothing
+            else
+                literal(k);  // at the very end, the escape stands for itself
+        } else if (cp == U'%' || (!sql && cp == U'*')) {
+            endRun();
+            if (read.m_atoms.empty() || read.m_atoms.back().kind != LikeAtom::Any)
+                read.m_atoms.push_back({LikeAtom::Any});
+        } else if (cp == U'_' || (!sql && cp == U'?')) {
+            endRun();
+            read.m_atoms.push_back({LikeAtom::One});
+        } else {
+            literal(k);
+        }
+    }
+    endRun();
+    return read;
 }
 
-bool sqlLikeMatch(const QString& text, const QString& pattern, QChar escape)
-{
-    // As SQLite has it, an escape with nothing after it matches nothing.
-    if (!escape.isNull()) {
-        qsizetype run = 0;
-        for (qsizetype i = pattern.size() - 1; i >= 0 && pattern.at(i) == escape; --i)
-            ++run;
-        if (run % 2 == 1)
-            return false;
-    }
-    return likeMatchAtoms(text, likeAtoms(pattern, escape.toCaseFolded(), true));
-}
+LikePattern LikePattern::filter(QStringView pattern, char32_t escape) { return read(pattern, escape, false); }
+
+LikePattern LikePattern::sql(QStringView pattern, char32_t escape) { return read(pattern, escape, true); }
+
+bool LikePattern::matches(QStringView text) const { return !m_never && likeMatchAtoms(text, m_atoms, m_runs); }
+
+bool likeMatch(const QString& text, const QString& pattern) { return LikePattern::filter(pattern).matches(text); }
 
 QList<SortKey> parseSort(const QString& text, const FieldLookup& lookup)
 {

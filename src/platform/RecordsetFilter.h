@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCollator;
 
@@ -52,10 +53,38 @@ QList<SortKey> parseSort(const QString& text, const FieldLookup& lookup);
 // numbers < dates < text. A sort hands in TextOrder's collator, fetched once.
 int compareForSort(const Value& a, const Value& b, const QCollator& text);
 
+// One element of a LIKE pattern: a run of characters (case folded as
+// TextOrder folds it, kept in its pattern's runs), any one character, or
+// any run.
+struct LikeAtom {
+    enum Kind { Run, One, Any } kind;
+    qsizetype from = 0, length = 0;
+};
+
+// A LIKE pattern read once, to match many texts as the locale folds case
+// (TextOrder). A wildcard for one character takes one code point.
+class LikePattern {
+public:
+    LikePattern() = default;
+    // The criteria's: * or % any run, ? or _ one character; an escape (0:
+    // none) takes the next character literally, and at the very end stands
+    // for itself.
+    static LikePattern filter(QStringView pattern, char32_t escape = 0);
+    // SQL's: only % and _; an escape with nothing after it matches nothing.
+    static LikePattern sql(QStringView pattern, char32_t escape);
+
+    bool matches(QStringView text) const;
+    char32_t escape() const { return m_escape; }
+
+private:
+    static LikePattern read(QStringView pattern, char32_t escape, bool sql);
+    std::vector<LikeAtom> m_atoms;
+    QString m_runs;
+    char32_t m_escape = 0;
+    bool m_never = false;
+};
+
 // LIKE matching with the wildcards above, ignoring case.
 bool likeMatch(const QString& text, const QString& pattern);
-// SQL's LIKE: only % and _ are wildcards, and an escape character (none when
-// null) takes the next one literally; case is ignored for every letter.
-bool sqlLikeMatch(const QString& text, const QString& pattern, QChar escape);
 
 }  // namespace RecordsetExpr

@@ -9,6 +9,7 @@
 #include "platform/DataGrid.h"
 #include "platform/MessagePresenter.h"
 #include "platform/Recordset.h"
+#include "platform/TextOrder.h"
 
 #include <QWidget>
 
@@ -48,37 +49,75 @@ qint32 say(const QString& text)
     return MessagePresenter::show(text, MessageBoxStyle::Information);
 }
 
-// The 1-based position of the find text in a cell's text, 0 for no match. An
-// empty cell never matches; a whole field must be the find text exactly, in
-// its case, whatever the compare mode.
-int matchPosition(const QString& cell, const QString& findText, const QString& matchMode, Qt::CaseSensitivity cs)
+using Found = TextOrder::Found;
+
+// What Find looks for: the text as typed where case counts, else folded as
+// the user's locale folds case, as the search page and the lists' order have
+// it ("ış" finds "Işık" in Turkish, "STRASSE" finds "Straße"). Folded once
+// for every cell, with the locale's folding fetched once.
+struct Wanted {
+    Wanted(const QString& text, Qt::CaseSensitivity cs)
+        : text(text), folded(cs == Qt::CaseInsensitive ? TextOrder::fold(text) : QString()), cs(cs)
+    {
+    }
+    // The next place in a text at or after `from`.
+    Found in(const QString& cell, qsizetype from = 0) const
+    {
+        if (cs == Qt::CaseInsensitive)
+            return TextOrder::Folded(cell, folding).find(folded, from);
+        const qsizetype at = cell.indexOf(text, from, Qt::CaseSensitive);
+        return at < 0 ? Found{} : Found{at, text.size()};
+    }
+    QString text, folded;
+    Qt::CaseSensitivity cs;
+    const TextOrder::Folding& folding = TextOrder::folding();
+};
+
+// Where the find text lies in a cell's text. An empty cell never matches; a
+// whole field must be the find text exactly, in its case, whatever the
+// compare mode.
+Found matchIn(const QString& cell, const Wanted& wanted, const QString& matchMode)
 {
     if (cell.isEmpty())
-        return 0;
+        return {};
     if (matchMode == WholeField)
-        return cell == findText ? 1 : 0;
-    const int pos = int(cell.indexOf(findText, 0, cs)) + 1;
-    return (matchMode == StartOfField && pos != 1) ? 0 : pos;
+        return cell == wanted.text ? Found{0, cell.size()} : Found{};
+    const Found found = wanted.in(cell);
+    return (matchMode == StartOfField && found.start != 0) ? Found{} : found;
+}
+
+// Every place of the find text replaced, from the left, each found as Find
+// finds it.
+QString replaced(const QString& text, const Wanted& wanted, const QString& replacement)
+{
+    QString out;
+    qsizetype done = 0;
+    for (Found f = wanted.in(text); f.isFound(); f = wanted.in(text, done)) {
+        out += QStringView(text).sliced(done, f.start - done);
+        out += replacement;
+        done = f.start + f.length;
+    }
+    out += QStringView(text).sliced(done);
+    return out;
 }
 
 // Moves the grid's current cell onto the match and selects the found text.
-void showMatch(DataGrid* grid, int column, int start, int length)
+void showMatch(DataGrid* grid, int column, const Found& found)
 {
     grid->Col(column);
     grid->EditActive(true);
-    grid->SelStart(start);
-    grid->SelLength(length);
+    grid->SelStart(int(found.start));
+    grid->SelLength(int(found.length));
     grid->EditActive(false);
 }
 
-// The match position in a cell as the grid shows it, read without moving the
-// grid.
-int cellMatch(const DataGrid* grid, const Recordset* rs, int viewRow, int column, const QString& findText,
-              const QString& matchMode, Qt::CaseSensitivity cs)
+// The match in a cell as the grid shows it, read without moving the grid.
+Found cellMatch(const DataGrid* grid, const Recordset* rs, int viewRow, int column, const Wanted& wanted,
+                const QString& matchMode)
 {
     if (rs->valueAt(viewRow, grid->Columns(column)->fieldIndex()).isNullOrEmpty())
-        return 0;
-    return matchPosition(grid->cellText(viewRow, column), findText, matchMode, cs);
+        return {};
+    return matchIn(grid->cellText(viewRow, column), wanted, matchMode);
 }
 
 // Whether the text is exactly that of an entry of the column's list.
@@ -133,6 +172,7 @@ void clsFindAndReplace::Find_P(QWidget* form, const QString& findText, qint32 mo
         Recordset* rs = recordsetOf(form);
         const bool replacing = replacement.has_value();
         const Qt::CaseSensitivity cs = compareMode == BinaryCompare ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        const Wanted wanted(findText, cs);
 
         int first = 0;
         int last = grid->ColumnCount() - 1;
@@ -193,13 +233,13 @@ void clsFindAndReplace::Find_P(QWidget* form, const QString& findText, qint32 mo
                 const int row = rs->viewRowOfBookmark(rows[i]);
                 if (row < 0)
                     break;  // gone meanwhile
-                const int pos = cellMatch(grid, rs, row, c, findText, matchMode, cs);
-                if (pos == 0)
+                const Found match = cellMatch(grid, rs, row, c, wanted, matchMode);
+                if (!match.isFound())
                     continue;
                 found = true;
                 goToRow(rs, rows[i]);
                 if (!replacing) {
-                    showMatch(grid, c, pos - 1, int(findText.size()));
+                    showMatch(grid, c, match);
                     foundColumn = c;
                 } else if (const Outcome outcome =
                                replaceCell_m(grid, rs, rows[i], c, findText, *replacement, matchMode, cs);
@@ -264,7 +304,8 @@ clsFindAndReplace::Outcome clsFindAndReplace::replaceCell_m(DataGrid* grid, Reco
     // The question's event loop may have let the window requery or move its
     // rows: the replacement goes into the row the question named, or nowhere.
     const int row = rs->viewRowOfBookmark(bookmark);
-    if (row < 0 || cellMatch(grid, rs, row, c, findText, matchMode, cs) == 0)
+    const Wanted wanted(findText, cs);
+    if (row < 0 || !cellMatch(grid, rs, row, c, wanted, matchMode).isFound())
         return Outcome::GoOn;
     goToRow(rs, bookmark);
 
@@ -277,8 +318,7 @@ clsFindAndReplace::Outcome clsFindAndReplace::replaceCell_m(DataGrid* grid, Reco
         }
         text = replacement;
     } else {
-        text = grid->cellText(row, c);
-        text.replace(findText, replacement, cs);
+        text = replaced(grid->cellText(row, c), wanted, replacement);
     }
     // Where typing goes: the column's check (a refusal said in its words),
     // the value stored behind the shown one, what the window works out from

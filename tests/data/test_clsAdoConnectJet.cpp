@@ -99,8 +99,8 @@ TEST_F(AdoConnectionTest, QuotedValuesStoreAndReadBackUnchanged)
 TEST_F(AdoConnectionTest, LikePatternsMatchWildcardsAndOnlyThem)
 {
     conn.SQLExecute_pl("CREATE TABLE tLike (s TEXT)");
-    for (const char* s : {"aXXbYc_d", "aXXbYcZd", "100%", "1000", "a\\b", "ab", "O'Brien"})
-        conn.SQLExecute_pl("INSERT INTO tLike (s) VALUES (?)", {Value(s)});
+    for (const char* s : {"aXXbYc_d", "aXXbYcZd", "100%", "1000", "a\\b", "ab", "O'Brien", "\U0001F600"})
+        conn.SQLExecute_pl("INSERT INTO tLike (s) VALUES (?)", {Value(QString::fromUtf8(s))});
     auto matches = [&](const QString& pattern) {
         std::unique_ptr<Recordset> rs;
         conn.SQLOpenRecordset_pl(
@@ -115,6 +115,7 @@ TEST_F(AdoConnectionTest, LikePatternsMatchWildcardsAndOnlyThem)
     EXPECT_EQ(matches("a\\b"), "a\\b");
     EXPECT_EQ(matches("O'B*"), "O'Brien");
     EXPECT_EQ(matches("a?b"), "a\\b");
+    EXPECT_EQ(matches("?"), QString::fromUtf8("\U0001F600")) << "one character, though two UTF-16 units";
     EXPECT_EQ(conn.SQLLikeString_ps(Value("a*b?c_d"), 200), "'a%b_c\\_d' ESCAPE '\\'");
     EXPECT_EQ(conn.SQLLikeString_ps(Value::null(), 200), "NULL");
     EXPECT_EQ(errorOf([&] { conn.SQLLikeString_ps(Value("a"), 131); }), ErrNo::InvalidPropertyValue);

@@ -7,6 +7,11 @@
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <vector>
 
 class RosterWindow : public ListsTest {
 protected:
@@ -199,13 +204,41 @@ TEST_F(RosterWindow, ALongPastedNameIsCutToItsColumnInWords)
     EXPECT_EQ(value(QStringLiteral("SELECT sLastName FROM tblRoster WHERE lRosterID = 3")), stored);
 }
 
+namespace {
+// Environment variables set (or, null, unset) for a scope, and given back.
+class EnvironmentFor {
+public:
+    EnvironmentFor(std::initializer_list<std::pair<const char*, const char*>> values)
+    {
+        for (const auto& [name, value] : values) {
+            m_saved.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+            value ? qputenv(name, value) : qunsetenv(name);
+        }
+    }
+    ~EnvironmentFor()
+    {
+        for (const auto& v : m_saved)
+            v.wasSet ? qputenv(v.name, v.value) : qunsetenv(v.name);
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        bool wasSet;
+        QByteArray value;
+    };
+    std::vector<Saved> m_saved;
+};
+}  // namespace
+
 // The list sorted by a column's heading and the lists a query sorts put
 // names where the user's locale puts them: accented letters beside their
 // base letters, or after Z where the locale says so.
 TEST_F(RosterWindow, NamesSortAsTheLocaleDoesInTheGridAndInTheQueriesLists)
 {
     const QStringList names{QStringLiteral("Ångström"), QStringLiteral("Zimmer"), QStringLiteral("Çelik"),
-                            QStringLiteral("Öberg"), QStringLiteral("Adams")};
+                            QStringLiteral("Öberg"),    QStringLiteral("Adams"),  QStringLiteral("Işık"),
+                            QStringLiteral("İnan")};
     clsAdoConnectJet& db = *app->DatabaseAdo_Po();
     for (const QString& name : names) {
         db.SQLExecute_pl(QStringLiteral("INSERT INTO tblRoster (sLastName, sFirstName) VALUES (?, 'Kim')"),
@@ -220,18 +253,8 @@ TEST_F(RosterWindow, NamesSortAsTheLocaleDoesInTheGridAndInTheQueriesLists)
                 out << s;
         return out.join(QLatin1Char(' '));
     };
-    const struct {
-        const char* locale;
-        const char* order;
-    } rows[] = {
-        {"de_DE", "Adams Ångström Çelik Öberg Zimmer"},
-        {"en_US", "Adams Ångström Çelik Öberg Zimmer"},
-        {"sv_SE", "Adams Çelik Zimmer Ångström Öberg"},  // Swedish puts Å and Ö after Z
-    };
-    const QLocale before;
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.locale);
-        QLocale::setDefault(QLocale(QString::fromLatin1(row.locale)));
+    // The grid's order, then the category list's.
+    const auto shownOrders = [&] {
         frmRoster* w = open<frmRoster>();
         w->dbgMain->SelStartCol(1);  // Last Name, its heading chosen for the sort menu
         w->dbgMain->SelEndCol(1);
@@ -240,12 +263,51 @@ TEST_F(RosterWindow, NamesSortAsTheLocaleDoesInTheGridAndInTheQueriesLists)
         QStringList grid;
         for (int r = 0; r < w->DataSource_Po()->RecordCount(); ++r)
             grid << w->dbgMain->cellText(r, 1);
-        EXPECT_EQ(ours(grid), QString::fromUtf8(row.order));
         w->NewRecord_Pf();
         QStringList offered;
         for (int i = 0; i < w->lstCategories->count(); ++i)
             offered << w->lstCategories->item(i)->text();
-        EXPECT_EQ(ours(offered), QString::fromUtf8(row.order));
+        return ours(grid) + QStringLiteral(" / ") + ours(offered);
+    };
+    const struct {
+        const char* locale;
+        const char* order;
+    } rows[] = {
+        {"de_DE", "Adams Ångström Çelik İnan Işık Öberg Zimmer"},
+        {"en_US", "Adams Ångström Çelik İnan Işık Öberg Zimmer"},
+        {"sv_SE", "Adams Çelik İnan Işık Zimmer Ångström Öberg"},  // Swedish puts Å and Ö after Z
+        {"tr_TR", "Adams Ångström Çelik Işık İnan Öberg Zimmer"},  // Turkish ı before i
+    };
+    const auto twice = [](const char* order) { return QString::fromUtf8(order) + " / " + QString::fromUtf8(order); };
+
+    // A desktop whose collation is set apart from its language: the lists go
+    // by the collation, and the search with them. Qt reads the desktop's
+    // locale once a process, so a process of its own tries it.
+    {
+        const EnvironmentFor desktop{{"LANG", "en_US.UTF-8"},
+                                     {"LC_COLLATE", "tr_TR.UTF-8"},
+                                     {"LC_ALL", nullptr},
+                                     {"LC_MESSAGES", nullptr},
+                                     {"LANGUAGE", nullptr}};
+        const std::string style = GTEST_FLAG_GET(death_test_style);
+        GTEST_FLAG_SET(death_test_style, "threadsafe");  // a new process, not a fork of this one
+        EXPECT_EXIT(
+            {
+                std::cerr << (shownOrders() + " / found "
+                              + value(QStringLiteral("SELECT sLastName FROM tblRoster WHERE sLastName LIKE 'ış%'")))
+                                 .toStdString()
+                          << std::endl;
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0), testing::HasSubstr((twice(rows[3].order) + " / found Işık").toStdString()));
+        GTEST_FLAG_SET(death_test_style, style);
+    }
+
+    const QLocale before;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(row.locale)));
+        EXPECT_EQ(shownOrders(), twice(row.order));
         QLocale::setDefault(before);
     }
 }

@@ -166,30 +166,46 @@ TEST_F(SegmentList, LastNameMatchesEachSegmentOnceAndTypedSpecialsAreLiteral)
     EXPECT_EQ(count("SELECT count(*) FROM tblSegment"), 6);
 }
 
+// Case folds as the user's locale has it: Turkish dotted and dotless i, and
+// the letters whose capitals are two ("ß").
 TEST_F(SegmentList, NamesMatchWhateverTheCaseOfEveryLetter)
 {
     clsAdoConnectJet& db = *app->DatabaseAdo_Po();
     db.SQLExecute_pl(QStringLiteral("INSERT INTO tblRoster (lRosterID, sLastName) VALUES (6, 'Ångström'), "
-                                    "(7, 'ÇELIK'), (8, 'Öberg')"));
+                                    "(7, 'ÇELIK'), (8, 'Öberg'), (9, 'Işık'), (10, 'İnan'), (11, 'Strauß')"));
     db.SQLExecute_pl(QStringLiteral("INSERT INTO tblSegmentDetail (lSegmentID, lOrdinalPosition, lRosterId) "
-                                    "VALUES (6, 1, 6), (5, 2, 7), (2, 4, 8)"));
+                                    "VALUES (6, 1, 6), (5, 2, 7), (2, 4, 8), (3, 2, 9), (4, 2, 10), (6, 2, 11)"));
     db.SQLExecute_pl(QStringLiteral("UPDATE tblEvent SET sEvent = 'Élan Cup' WHERE lEventID = 7"));
+    db.SQLExecute_pl(QStringLiteral("UPDATE tblEvent SET sEvent = 'İstanbul Kupası' WHERE lEventID = 6"));
     const struct {
+        const char* locale;
         QLineEdit* box;
         const char* typed;
         Ids found;
     } rows[] = {
-        {window->txtLastName, "ångström", Ids{6}},
-        {window->txtLastName, "çelik", Ids{5}},
-        {window->txtLastName, "öberg", Ids{2}},
-        {window->txtEvent, "élan", Ids{6}},
+        {"sv_SE", window->txtLastName, "ångström", Ids{6}},
+        {"en_US", window->txtLastName, "çelik", Ids{5}},
+        {"de_DE", window->txtLastName, "öberg", Ids{2}},
+        {"fr_FR", window->txtEvent, "élan", Ids{6}},
+        {"tr_TR", window->txtLastName, "ışık", Ids{3}},
+        {"tr_TR", window->txtLastName, "IŞIK", Ids{3}},
+        {"tr_TR", window->txtLastName, "inan", Ids{4}},
+        {"tr_TR", window->txtLastName, "ıNAN", Ids{}},  // "ı" is not "i" in Turkish
+        {"tr_TR", window->txtEvent, "istanbul", Ids{5}},
+        {"en_US", window->txtLastName, "ışık", Ids{}},  // nor in English, where "I" is the capital of "i"
+        {"en_US", window->txtLastName, "iş", Ids{3}},
+        {"de_DE", window->txtLastName, "STRAUSS", Ids{6}},
+        {"de_DE", window->txtLastName, "strau?", Ids{6}},  // "ß" is still one letter
     };
+    const QLocale before;
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.typed);
+        SCOPED_TRACE(testing::Message() << row.locale << " " << row.typed);
+        QLocale::setDefault(QLocale(QString::fromLatin1(row.locale)));
         clearBoxes(*window);
         row.box->setText(QString::fromUtf8(row.typed));
         window->Search_p();
         EXPECT_EQ(sortedIds(), row.found);
+        QLocale::setDefault(before);
     }
 }
 

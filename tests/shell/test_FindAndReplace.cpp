@@ -141,6 +141,58 @@ TEST_F(FindTest, MatchModesCompareModesAndColumnRanges)
     }
 }
 
+// Find and Replace fold case as the user's locale does, as the search page
+// and the lists' order have it, and replace whole letters.
+TEST_F(FindTest, LettersMatchAsTheLocaleFoldsTheirCase)
+{
+    w->dbgMain->AddColumn(QStringLiteral("sComments"), QStringLiteral("Comments"));
+    const struct {
+        const char* locale;
+        const char* find;
+        int row;                     // -1: nothing found
+        const char* repl = nullptr;  // null: find only
+        const char* after = nullptr;
+    } cases[] = {
+        {"tr_TR", "ış", 0},
+        {"tr_TR", "IŞIK", 0},
+        {"tr_TR", "iş", -1},
+        {"tr_TR", "istanbul", 1},
+        {"en_US", "iş", 0},
+        {"en_US", "istanbul", -1},
+        {"de_DE", "STRASSE", 2},
+        {"tr_TR", "ı", 0, "i", "işik"},               // both dotless, capital and small
+        {"de_DE", "SSE", 2, "sse", "Die Strasse 5"},  // "ß" and the "e" after it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.locale << " " << c.find);
+        w->dbgMain->DataSource(nullptr);
+        w->rs = std::make_unique<Recordset>();
+        w->rs->OpenInMemory({{"sComments", FieldInfo::DataType::Text}});
+        for (const char* text : {"Işık", "İstanbul", "Die Straße 5"}) {
+            w->rs->AddNew();
+            w->rs->Fields(0).Value(Value(QString::fromUtf8(text)));
+            w->rs->Update();
+        }
+        w->dbgMain->DataSource(w->rs.get());
+        w->rs->MoveFirst();
+        const QLocale before;
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        if (c.repl)
+            boxes.answer(Yes);
+        find(QString::fromUtf8(c.find), 1, c.repl ? std::optional(QString::fromUtf8(c.repl)) : std::nullopt);
+        QLocale::setDefault(before);
+        const QStringList shown = texts();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.front().startsWith(NoRecords), c.row < 0) << shown.front().toStdString();
+        if (c.row >= 0) {
+            EXPECT_EQ(w->dbgMain->Row(), c.row);
+        }
+        if (c.after) {
+            EXPECT_EQ(at(c.row, "sComments"), QString::fromUtf8(c.after));
+        }
+    }
+}
+
 TEST_F(FindTest, FindNextWalksOnSkipsNullsAndStartsAgainAtTheFirstRow)
 {
     detailRows();
