@@ -72,13 +72,17 @@ QStringView Folding::of(char32_t c) const
     return *it;
 }
 
-// The locale's small letters; a letter without a capital of its own ("ß", a
+// A digit as its value; the locale's small letters; a letter without a capital of its own ("ß", a
 // ligature) as its capitals written small; then the folding of the letters
 // that have more than one small form ("ς" and "σ"). Qt has no full case
 // folding of its own, but the locale's capitals and small letters (ICU's
 // special casing) give it.
 QString Folding::make(char32_t c) const
 {
+    // A digit of any script matches its value: the grid shows "١٠٠" where
+    // the user may type "100".
+    if (QChar::category(c) == QChar::Number_DecimalDigit)
+        return QString(QChar(u'0' + QChar::digitValue(c)));
     const QString one = QString::fromUcs4(&c, 1);
     QString out;
     for (const char32_t d : m_locale.toLower(one).toUcs4()) {

@@ -4,6 +4,7 @@
 #include "platform/AppError.h"
 #include "platform/LocaleInfo.h"
 #include "platform/Recordset.h"
+#include "support/PinnedLocale.h"
 #include "support/RaisedBy.h"
 
 #include <QDir>
@@ -14,19 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
-namespace {
-// Runs with another default locale and always puts the old one back.
-class DefaultLocale {
-public:
-    explicit DefaultLocale(const QLocale& locale) : m_saved(QLocale()) { QLocale::setDefault(locale); }
-    ~DefaultLocale() { QLocale::setDefault(m_saved); }
-
-private:
-    QLocale m_saved;
-};
-
-}  // namespace
 
 TEST(clsLibrary, StrTranIsCaseBlindAndNeverRescans)
 {
@@ -48,7 +36,7 @@ TEST(clsLibrary, StrInsertFillsPlaceholdersInTurnAndKeepsTheRest)
 
 TEST(clsLibrary, SecondsToTimeRoundsToHundredthsFirst)
 {
-    const DefaultLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
+    const PinnedLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
     const clsLibrary lib;
     EXPECT_EQ(lib.SecondsToTime_gs(0), QStringLiteral("00:00'00.00"));
     EXPECT_EQ(lib.SecondsToTime_gs(3725.5), QStringLiteral("01:02'05.50"));
@@ -63,7 +51,7 @@ TEST(clsLibrary, SecondsToTimeRoundsToHundredthsFirst)
 
 TEST(clsLibrary, TimeTextRoundTripsEveryHundredth)
 {
-    const DefaultLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
+    const PinnedLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
     const clsLibrary lib;
     for (qint64 cs = 0; cs <= 400000; cs += 7) {
         const double seconds = double(cs) / 100.0;
@@ -75,7 +63,7 @@ TEST(clsLibrary, TimeTextRoundTripsEveryHundredth)
 
 TEST(clsLibrary, TimeTextsUseTheLocaleDecimalComma)
 {
-    const DefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+    const PinnedLocale german(QLocale(QLocale::German, QLocale::Germany));
     const clsLibrary lib;
     EXPECT_EQ(lib.SecondsToTime_gs(3725.5), QStringLiteral("01:02'05,50"));
     EXPECT_NEAR(lib.TimeToSeconds_gd(QStringLiteral("01:02'05,50")), 3725.5, 1e-9);
@@ -86,7 +74,7 @@ TEST(clsLibrary, TimeTextsUseTheLocaleDecimalComma)
 
 TEST(clsLibrary, TimeToSecondsReadsFixedPlacesAndRaisesConversionErrors)
 {
-    const DefaultLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
+    const PinnedLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
     const clsLibrary lib;
     QString blanks = QStringLiteral("  :  '  .  ");
     EXPECT_EQ(lib.TimeToSeconds_gd(blanks), 0.0);
@@ -128,7 +116,7 @@ TEST(clsLibrary, NullToZeroReplacesOnlyEmptyValuesAndWritesBack)
 
 TEST(clsLibrary, ValidTimeAcceptsClockTimesAndDatesOnly)
 {
-    const DefaultLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
+    const PinnedLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
     const clsLibrary lib;
     for (const char* good : {"12:30", "0:05", "23:59:59", "1:30 pm", "11:15AM", "7 am", "2024-02-29"})
         EXPECT_TRUE(lib.ValidTime_gf(QString::fromLatin1(good))) << good;
@@ -156,7 +144,7 @@ TEST(clsLibrary, FileTestsTakeThePathLiterally)
 
 TEST(clsLocaleInfo, NumbersForSqlAlwaysUseAPointAndReadBackExactly)
 {
-    const DefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+    const PinnedLocale german(QLocale(QLocale::German, QLocale::Germany));
     const clsLocaleInfo li;
     EXPECT_EQ(li.cUSDecimalSymbol(Value(2.5)).asText(), QStringLiteral("2.5"));
     const double sum = 0.1 + 0.2;
@@ -176,7 +164,7 @@ TEST(clsLocaleInfo, CountryCodeIsStableAndOverridable)
     EXPECT_FALSE(code.isEmpty());
     EXPECT_EQ(li.GetLocaleInfoPv(0x400, 5).asText(), code);
     {
-        const DefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+        const PinnedLocale german(QLocale(QLocale::German, QLocale::Germany));
         EXPECT_EQ(li.GetLocaleInfoPv(0x400, 5).asText(), QStringLiteral("DE"));
     }
     LocaleInfo::setCountryCodeOverride(QStringLiteral("XY"));

@@ -2,7 +2,7 @@
 // list, the checklist and its row filter, a typed name not in the list, and a
 // category change that sends rows back to the placeholder.
 #include "HeaderFixture.h"
-#include "PinnedLocale.h"
+#include "support/PinnedLocale.h"
 
 #include "app/clsFormRefresher.h"
 

@@ -1,9 +1,9 @@
-#include "PinnedLocale.h"
 #include "app/clsLibrary.h"
 #include "detail/DetailCalculation.h"
 #include "detail/clsSegmentRows.h"
 #include "detail/frmSegmentDetail.h"
 #include "platform/Recordset.h"
+#include "support/PinnedLocale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A coach's way through a stored segment: the segment list, Details, the
 // rows in other units, a header edit saved, and the list showing it.
 #include "DetailFixture.h"
-#include "PinnedLocale.h"
+#include "support/PinnedLocale.h"
 
 #include "WindowKinds.h"
 #include "app/ChildForms.h"

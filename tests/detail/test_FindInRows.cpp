@@ -1,5 +1,5 @@
-#include "PinnedLocale.h"
 #include "detail/HeaderFixture.h"
+#include "support/PinnedLocale.h"
 
 #include "platform/MessagePresenter.h"
 #include "shell/clsFindAndReplace.h"

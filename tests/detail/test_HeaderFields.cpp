@@ -2,6 +2,7 @@
 // completion and not-found prompts, and the round trip through the
 // reference windows that hands a picked or new id back.
 #include "HeaderFixture.h"
+#include "support/PinnedLocale.h"
 
 #include "lists/frmEvent.h"
 #include "lists/frmRoster.h"
@@ -25,17 +26,11 @@
 
 namespace {
 constexpr int Yes = 6, No = 7, Cancel = 2;
-
-// The user's locale for a part of a test: the time box shows its forms.
-struct UsersLocale {
-    explicit UsersLocale(const char* name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
-    ~UsersLocale() { QLocale::setDefault(QLocale::system()); }
-};
 }  // namespace
 
 TEST_F(HeaderFixture, TimeBoxTakesTimeKeysOnlyAndWritesATimeInFullOnLeaving)
 {
-    std::optional<UsersLocale> english(std::in_place, "en_US");
+    std::optional<PinnedLocale> english(std::in_place, "en_US");
     QLineEdit* box = open(1).txtdtSegmentTime;
     box->clear();
     QTest::keyClicks(box, "12:30 pm");
@@ -87,7 +82,7 @@ TEST_F(HeaderFixture, TimeBoxTakesTimeKeysOnlyAndWritesATimeInFullOnLeaving)
     // where it looks like a date ("07.05.09" to a Dane).
     for (const char* name : {"da_DK", "fi_FI", "ja_JP", "ko_KR", "C"}) {
         SCOPED_TRACE(name);
-        const UsersLocale locale(name);
+        const PinnedLocale locale(name);
         ASSERT_TRUE(folder.execSql("UPDATE tblSegment SET dtSegmentTime = '07:05:09' WHERE lSegmentID = 1"));
         QLineEdit* shown = open(1).txtdtSegmentTime;
         focus(shown, QEvent::FocusIn);
@@ -114,7 +109,7 @@ TEST_F(HeaderFixture, TimeBoxesTakeEveryKeyOfTheTimesTheyShow)
     for (const char* name :
          {"fi_FI", "da_DK", "ja_JP", "ko_KR", "ar_EG", "fa_IR", "fr_CA", "bg_BG", "en_US", "de_DE"}) {
         SCOPED_TRACE(name);
-        const UsersLocale locale(name);
+        const PinnedLocale locale(name);
         const QString evening = LocaleText::time(QTime(21, 30, 5));
         const QString morning = LocaleText::time(QTime(9, 5, 0));
         boxes.clear();

@@ -1,7 +1,7 @@
 #include "DetailFixture.h"
 #include "HeaderFixture.h"
 #include "PdfText.h"
-#include "PinnedLocale.h"
+#include "support/PinnedLocale.h"
 
 #include "app/clsLibrary.h"
 #include "detail/clsDetailGridCommands.h"

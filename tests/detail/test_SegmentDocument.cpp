@@ -1,7 +1,7 @@
 // The segment as the detail window edits it, without any widget: loading,
 // the derived columns in the chosen units, and saving.
 #include "DetailFixture.h"
-#include "PinnedLocale.h"
+#include "support/PinnedLocale.h"
 
 #include "detail/clsSegmentDocument.h"
 

@@ -1,5 +1,5 @@
 #include "DetailFixture.h"
-#include "PinnedLocale.h"
+#include "support/PinnedLocale.h"
 
 #include "app/clsFormRefresher.h"
 #include "platform/ComboBox.h"

@@ -12,6 +12,7 @@
 #include "platform/DatePicker.h"
 #include "platform/LocaleText.h"
 #include "shell/mdiMain.h"
+#include "support/PinnedLocale.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
 
@@ -249,13 +250,9 @@ TEST_F(ReviewTest, SavesTheKeptSegmentsWithTheirRowsAndOpensTheListAtTheImportDa
 // four-digit years and takes its own text back.
 TEST_F(ReviewTest, TypedDatesAndTimesAreStoredOrRefusedInWords)
 {
-    struct DefaultLocale {
-        explicit DefaultLocale(const char* name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
-        ~DefaultLocale() { QLocale::setDefault(QLocale::system()); }
-    };
     for (const char* name : {"en_GB", "C", "en_US", "de_DE", "fr_FR", "es_ES", "ja_JP", "hu_HU"}) {
         SCOPED_TRACE(name);
-        const DefaultLocale scope(name);
+        const PinnedLocale scope(name);
         ASSERT_TRUE(folder.execSql(
             QStringLiteral("UPDATE tblImportSegment SET dtSegmentTime = '01:30:00', dtSegmentDate = '2024-03-01', "
                            "dtImportDate = '2024-03-05' WHERE lSegmentID = 1;")));

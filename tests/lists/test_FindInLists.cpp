@@ -1,4 +1,5 @@
 #include "lists/ListsFixture.h"
+#include "support/PinnedLocale.h"
 
 #include "app/CallByName.h"
 #include "lists/frmCategory.h"
@@ -122,13 +123,9 @@ TEST_F(FindInLists, AReplacedStartDateStaysBeforeTheEndDate)
 // years, and its own text typed back is the same date.
 TEST_F(FindInLists, ADateTypedOrReplacedIntoAListKeepsItsCentury)
 {
-    struct DefaultLocale {
-        explicit DefaultLocale(const char* name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
-        ~DefaultLocale() { QLocale::setDefault(QLocale::system()); }
-    };
     for (const char* name : {"C", "en_US", "en_GB", "de_DE", "fr_FR", "es_ES", "ja_JP", "hu_HU"}) {
         SCOPED_TRACE(name);
-        const DefaultLocale scope(name);
+        const PinnedLocale scope(name);
         ASSERT_TRUE(folder.execSql(QStringLiteral(
             "UPDATE tblEvent SET dtStartDate = '1925-06-01', dtEndDate = '2040-12-31' WHERE lEventID = 2;")));
         auto* events = open<frmEvent>();

@@ -1,4 +1,5 @@
 #include "lists/ListsFixture.h"
+#include "support/PinnedLocale.h"
 
 #include "lists/frmEvent.h"
 #include "platform/DatePicker.h"
@@ -18,11 +19,6 @@
 
 namespace {
 QString longTime(int h, int m) { return LocaleText::time(QTime(h, m)); }
-
-struct DefaultLocale {
-    explicit DefaultLocale(const char* name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
-    ~DefaultLocale() { QLocale::setDefault(QLocale::system()); }
-};
 
 // Each locale's own forms, and those of most desktops.
 const char* const Locales[] = {"es_ES", "ja_JP", "fi_FI", "da_DK", "ko_KR", "en_US", "de_DE", "C"};
@@ -136,7 +132,7 @@ TEST_F(EventWindow, SavingOnlyANewNameKeepsTheTimesAndDatesInEveryLocale)
         SCOPED_TRACE(locale);
         ASSERT_TRUE(folder.execSql(QStringLiteral("UPDATE tblEvent SET dtStartTime = '07:05:09', dtEndTime = "
                                                   "'23:59:59', dtStartDate = '1700-01-01' WHERE lEventID = 2")));
-        const DefaultLocale guard(locale);
+        const PinnedLocale guard(locale);
         frmEvent* w = open<frmEvent>();
         openRow(w, 2);
         boxes.clear();
@@ -174,7 +170,7 @@ TEST_F(EventWindow, ATypedTimeIsStoredOrRefusedInWordsNeverStoredAsNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
-        const DefaultLocale guard(c.locale);
+        const PinnedLocale guard(c.locale);
         frmEvent* w = open<frmEvent>();
         openRow(w, 2);
         boxes.clear();
@@ -224,7 +220,7 @@ TEST_F(EventWindow, ACommandReadsTheDateTypedNotTheOneBefore)
             auto* field = date->findChild<QLineEdit*>();
             date->setFocus();
             field->selectAll();
-            const QString typed = readable ? LocaleText::date(QDate(1925, 6, 1)) : QStringLiteral("31 Feb 2022");
+            const QString typed = QString::fromLatin1(readable ? "1925-06-01" : "31 Feb 2022");
             QTest::keyClicks(field, typed);
             boxes.clear();
             boxes.answer(6);

@@ -2,6 +2,7 @@
 #include "platform/ComboBox.h"
 #include "platform/DatePicker.h"
 #include "platform/LocaleText.h"
+#include "support/PinnedLocale.h"
 #include "support/ScriptedMessages.h"
 
 #include <QApplication>
@@ -192,10 +193,6 @@ void typeAsAKeyboardDoes(QWidget* w, const QString& text)
     }
 }
 
-struct DefaultLocale {
-    explicit DefaultLocale(const char* name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
-    ~DefaultLocale() { QLocale::setDefault(QLocale::system()); }
-};
 }  // namespace
 
 // Typed text is read as a whole when the field is left: the day, the month
@@ -248,7 +245,7 @@ TEST(DatePicker, TypedTextGivesExactlyThatDateOrARefusal)
     };
     for (const char* locale :
          {"C", "en_US", "en_GB", "de_DE", "fr_FR", "es_ES", "ja_JP", "hu_HU", "bg_BG", "ar_EG", "fa_IR"}) {
-        const DefaultLocale scope(locale);
+        const PinnedLocale scope(locale);
         for (const auto& c : cases) {
             const QString format = QString::fromLatin1(c.format);
             const auto show = [&](const QDate& d) {

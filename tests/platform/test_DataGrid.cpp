@@ -762,8 +762,9 @@ TEST_F(DataGridTest, PrintsTheHeaderAndTheRowsToAPdf)
         const QList<PdfPage> pages = pdfPages(f.readAll());
         f.close();
         ASSERT_GT(pages.size(), 1);
+        // In millimetres: in points the layout rounds them to whole points.
         const QMarginsF margins =
-            pageSetup ? setUp * pointsPerMm : info->printer().pageLayout().margins(QPageLayout::Point);
+            (pageSetup ? setUp : info->printer().pageLayout().margins(QPageLayout::Millimeter)) * pointsPerMm;
         EXPECT_GE(std::min({margins.left(), margins.top(), margins.right(), margins.bottom()}), 10 * pointsPerMm);
         QStringList outside, tight;
         for (const PdfPage& page : pages) {

@@ -1,5 +1,6 @@
 #include "platform/LocaleText.h"
 #include "platform/Value.h"
+#include "support/PinnedLocale.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -9,11 +10,6 @@
 
 namespace {
 const QDate Today(2026, 12, 10);
-
-struct DefaultLocale {
-    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
-    ~DefaultLocale() { QLocale::setDefault(QLocale::system()); }
-};
 }  // namespace
 
 // What the program shows, it reads back as the same value, in every locale Qt
@@ -195,7 +191,7 @@ TEST(LocaleText, ANumberIsReadOneWayOrRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
-        const DefaultLocale locale{QLocale(QString::fromLatin1(c.locale))};
+        const PinnedLocale locale{QLocale(QString::fromLatin1(c.locale))};
         const QString text = QString::fromUtf8(c.typed);
         EXPECT_EQ(LocaleText::readNumber(text), c.expected);
         EXPECT_EQ(Value(text).isNumeric(), c.expected.has_value());

@@ -1,5 +1,6 @@
 #include "FakeChildren.h"
 #include "ShellFixture.h"
+#include "support/PinnedLocale.h"
 
 #include "platform/DataGrid.h"
 #include "platform/DatePicker.h"
@@ -444,10 +445,7 @@ TEST_F(Dispatch, ClipboardCommandsOnADatePicker)
     QClipboard* clip = QApplication::clipboard();
     for (const char* name : {"C", "en_US", "en_GB", "de_DE", "fr_FR", "es_ES", "ja_JP", "hu_HU"}) {
         SCOPED_TRACE(name);
-        struct DefaultLocale {
-            explicit DefaultLocale(const char* name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
-            ~DefaultLocale() { QLocale::setDefault(QLocale::system()); }
-        } scope(name);
+        const PinnedLocale scope(name);
         main->setLocale(QLocale());  // as if started in it
         auto* form = child(QStringLiteral("frmSegmentList"));
         auto* layout = new QVBoxLayout(form);

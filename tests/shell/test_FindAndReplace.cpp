@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "support/PinnedLocale.h"
 
 #include "WindowKinds.h"
 #include "data/clsAdoConnectJet.h"
@@ -162,13 +163,14 @@ TEST_F(FindTest, LettersMatchAsTheLocaleFoldsTheirCase)
         {"de_DE", "STRASSE", 2},
         {"tr_TR", "ı", 0, "i", "işik"},               // both dotless, capital and small
         {"de_DE", "SSE", 2, "sse", "Die Strasse 5"},  // "ß" and the "e" after it
+        {"ar_EG", "lane 3", 3},                       // a digit of any script is its value
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.locale << " " << c.find);
         w->dbgMain->DataSource(nullptr);
         w->rs = std::make_unique<Recordset>();
         w->rs->OpenInMemory({{"sComments", FieldInfo::DataType::Text}});
-        for (const char* text : {"Işık", "İstanbul", "Die Straße 5"}) {
+        for (const char* text : {"Işık", "İstanbul", "Die Straße 5", "Lane ٣"}) {
             w->rs->AddNew();
             w->rs->Fields(0).Value(Value(QString::fromUtf8(text)));
             w->rs->Update();
@@ -243,6 +245,7 @@ TEST_F(FindTest, ReplaceAsksPerCellAndReplacesEveryOccurrence)
 
 TEST_F(FindTest, DropDownAndTypedColumnsTakeOnlyWhatTheyCanHold)
 {
+    const PinnedLocale c;  // the refusals quote the cells as shown
     detailRows();
     const QString dropDownOnly = QStringLiteral(
         "You may only replace a value from a drop-down box with a different value from the same drop-down");

@@ -7,6 +7,7 @@
 class PinnedLocale {
 public:
     explicit PinnedLocale(const QLocale& locale = QLocale::c()) : m_saved(QLocale()) { QLocale::setDefault(locale); }
+    explicit PinnedLocale(const char* name) : PinnedLocale(QLocale(QString::fromLatin1(name))) {}
     ~PinnedLocale() { QLocale::setDefault(m_saved); }
     PinnedLocale(const PinnedLocale&) = delete;
     PinnedLocale& operator=(const PinnedLocale&) = delete;
