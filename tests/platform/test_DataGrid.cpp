@@ -1,4 +1,3 @@
-#include "detail/PdfText.h"
 #include "platform/AppError.h"
 #include "platform/Connection.h"
 #include "platform/DataGrid.h"
@@ -6,6 +5,7 @@
 #include "platform/DataGridPrint.h"
 #include "platform/KeyedDbFile.h"
 #include "platform/Recordset.h"
+#include "support/PdfText.h"
 
 #include <QApplication>
 #include <QComboBox>
