@@ -4,6 +4,7 @@
 #include "platform/AppError.h"
 #include "platform/ComboBox.h"
 #include "platform/Recordset.h"
+#include "platform/TextOrder.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
@@ -68,11 +69,10 @@ void clsCboBoxHelper::DropComboBoxList(ComboBox* cbo, bool drop)
 
 qint32 clsCboBoxHelper::FindStringComboBoxPl(ComboBox* cbo, const QString& text, bool exact)
 {
+    const TextOrder::Matcher wanted(text);
     for (qint32 i = 0; i < cbo->ListCount(); ++i) {
         const QString item = cbo->List(i);
-        const bool match =
-            exact ? item.compare(text, Qt::CaseInsensitive) == 0 : item.startsWith(text, Qt::CaseInsensitive);
-        if (match)
+        if (exact ? wanted.equals(item) : wanted.begins(item))
             return i;
     }
     return -1;

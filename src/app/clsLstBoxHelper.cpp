@@ -3,6 +3,7 @@
 #include "app/RecordsetFill.h"
 #include "platform/AppError.h"
 #include "platform/Recordset.h"
+#include "platform/TextOrder.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -74,9 +75,10 @@ qint32 clsLstBoxHelper::FindItemDataInListBoxPl(QListWidget* lst, const Value& v
 
 qint32 clsLstBoxHelper::FindStringListBoxPl(QListWidget* lst, const QString& text, bool exact)
 {
+    const TextOrder::Matcher wanted(text);
     for (int i = 0; i < lst->count(); ++i) {
         const QString item = lst->item(i)->text();
-        if (exact ? item.compare(text, Qt::CaseInsensitive) == 0 : item.startsWith(text, Qt::CaseInsensitive))
+        if (exact ? wanted.equals(item) : wanted.begins(item))
             return i;
     }
     return -1;

@@ -9,6 +9,7 @@
 #include "platform/ComboBox.h"
 #include "platform/DataGrid.h"
 #include "platform/Recordset.h"
+#include "platform/TextOrder.h"
 
 #include <QPointer>
 #include <QSet>
@@ -141,11 +142,10 @@ void clsAthleteAssignment::dbgMain_FormatText(int col, Value* value)
 qint32 clsAthleteAssignment::inValueItems_pl(qint32 lColIndex, const Value& vValue, qint32 lMode) const
 {
     const DataGridValueItems& items = m_grid->Columns(lColIndex)->ValueItems();
-    const QString wanted = vValue.asText();
+    const TextOrder::Matcher wanted(vValue.asText());
     for (int i = 0; i < items.Count(); ++i) {
         const ValueItem& item = items.Item(i);
-        const QString text = lMode == 1 ? item.DisplayValue() : item.Value().asText();
-        if (text.compare(wanted, Qt::CaseInsensitive) == 0)
+        if (wanted.equals(lMode == 1 ? item.DisplayValue() : item.Value().asText()))
             return item.Value().toLong();
     }
     return -1;

@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "platform/DataGrid.h"
 #include "platform/Recordset.h"
+#include "platform/TextOrder.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -55,8 +56,9 @@ int DataGridValueItems::indexOfValue(const ::Value& value) const
 
 int DataGridValueItems::indexOfDisplay(const QString& text) const
 {
+    const TextOrder::Matcher wanted(text);
     for (int i = 0; i < Count(); ++i)
-        if (m_items[i].DisplayValue().compare(text, Qt::CaseInsensitive) == 0)
+        if (wanted.equals(m_items[i].DisplayValue()))
             return i;
     return -1;
 }

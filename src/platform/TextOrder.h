@@ -115,4 +115,17 @@ private:
 
 QString fold(QStringView text);
 
+// Typed text against a list's entries, as Find and the search match: equal,
+// or the beginning of the entry, once case is folded ("ışık" is "Işık" in
+// Turkish). `wanted` is folded once for a pass over a list.
+class Matcher {
+public:
+    explicit Matcher(QStringView wanted) : m_wanted(fold(wanted)) {}
+    bool equals(QStringView text) const { return fold(text) == m_wanted; }
+    bool begins(QStringView text) const { return fold(text).startsWith(m_wanted); }
+
+private:
+    QString m_wanted;
+};
+
 }  // namespace TextOrder

@@ -7,6 +7,7 @@
 #include "platform/DataGrid.h"
 #include "platform/DatePicker.h"
 #include "platform/Recordset.h"
+#include "support/PinnedLocale.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,7 +43,7 @@ std::unique_ptr<Recordset> namesRecordset(const QList<std::pair<int, Value>>& ro
 void addItems(ComboBox& cbo, std::initializer_list<const char*> texts)
 {
     for (const char* t : texts)
-        cbo.AddItem(QString::fromLatin1(t));
+        cbo.AddItem(QString::fromUtf8(t));
 }
 }  // namespace
 
@@ -275,6 +276,15 @@ TEST(CboBoxHelper, FindsByTextAndBySortedSearch)
     EXPECT_EQ(h.FindStringComboBoxPl(&cbo, QStringLiteral("beta t"), false), 2);
     EXPECT_EQ(h.FindStringComboBoxPl(&cbo, QStringLiteral("beta two"), true), 2);
     EXPECT_EQ(h.FindStringComboBoxPl(&cbo, QStringLiteral("gam"), true), -1);
+    {
+        // Typed text matches an entry as the user's locale folds case, as Find does.
+        ComboBox names;
+        addItems(names, {"Işık", "İnan", "Straße"});
+        const PinnedLocale turkish("tr_TR");
+        EXPECT_EQ(h.FindStringComboBoxPl(&names, QStringLiteral("ışık"), true), 0);
+        EXPECT_EQ(h.FindStringComboBoxPl(&names, QStringLiteral("in"), false), 1);
+        EXPECT_EQ(h.FindStringComboBoxPl(&names, QStringLiteral("STRASSE"), true), 2);
+    }
     EXPECT_EQ(h.BinarySearchComboBox(&cbo, QStringLiteral("GAMMA")), 3);
     EXPECT_EQ(h.BinarySearchComboBox(&cbo, QStringLiteral("alpha")), 0);
     EXPECT_EQ(h.BinarySearchComboBox(&cbo, QStringLiteral("delta")), -1);
