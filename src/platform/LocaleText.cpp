@@ -527,9 +527,11 @@ QString withoutZone(const QString& pattern)
             ++blanks;
         text.remove(0, blanks);
     }
+    // And a comma that led to it: Albanian's "9:30:05 E PASDITES, CET".
     if (!parts.empty() && !parts.back().field) {
+        static const QString separators = QStringLiteral(",;\u060C\u3001");
         QString& text = parts.back().text;
-        while (!text.isEmpty() && text.back().isSpace())
+        while (!text.isEmpty() && (text.back().isSpace() || separators.contains(text.back())))
             text.chop(1);
     }
     std::erase_if(parts, [](const FormatPart& p) { return !p.field && p.text.isEmpty(); });

@@ -36,7 +36,7 @@ TEST(LocaleText, EveryLocaleReadsBackTheDatesAndTimesItShows)
             EXPECT_EQ(LocaleText::readTime(shown, locale), t)
                 << locale.name().toStdString() << " " << shown.toStdString();
             EXPECT_FALSE(shown.contains(QLatin1String("()")) || shown.contains(QLatin1String("[]"))
-                         || shown != shown.trimmed())
+                         || shown != shown.trimmed() || shown.endsWith(QLatin1Char(',')))
                 << locale.name().toStdString() << " " << shown.toStdString();
             // Its Latin letters are its AM/PM text's or its pattern's words: no letter
             // Qt cannot fill reaches the screen as it stands ("B9:30:00").
