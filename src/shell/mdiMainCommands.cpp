@@ -349,7 +349,11 @@ void mdiMain::openFind_m(qint32 style)
     find->setAttribute(Qt::WA_DeleteOnClose);
     CallByName::call(find.get(), "FormToSearch_pobj", searched);
     CallByName::call(find.get(), "formStyle_pl", style);
-    find.release()->show();
+    // A tool window is not given the keyboard by every window manager on its
+    // own (openbox leaves it with the main window): the user types into it next.
+    QWidget* shown = find.release();
+    shown->show();
+    shown->activateWindow();
 }
 
 void mdiMain::mnuEditFind_Click()
