@@ -43,24 +43,6 @@ private:
     locale_t m_handle = nullptr;
 };
 
-// A text as the file holds it: digits of any script as ASCII digits, and no
-// marks that only steer the writing direction.
-QString plain(const QString& text)
-{
-    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
-        return text;
-    QString out;
-    for (const uint c : text.toUcs4()) {
-        if (QChar::category(c) == QChar::Other_Format)
-            continue;
-        if (QChar::category(c) == QChar::Number_DecimalDigit && QChar::digitValue(c) >= 0)
-            out += QChar(u'0' + QChar::digitValue(c));
-        else
-            out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
-    }
-    return out;
-}
-
 // A date whose day, month and year its numbers tell apart.
 const QDate Probe(2001, 7, 4);
 
@@ -145,14 +127,14 @@ QString desktopDate(locale_t locale)
     tm.tm_yday = Probe.dayOfYear() - 1;
     char text[256];
     const size_t n = strftime_l(text, sizeof text, nl_langinfo_l(D_FMT, locale), &tm, locale);
-    return plain(QString::fromUtf8(text, qsizetype(n)));
+    return LocaleText::asciiDigits(QString::fromUtf8(text, qsizetype(n)));
 }
 
 QString timePattern(const QLocale& locale)
 {
     // 1:05:09 as the locale writes it gives the hours' width; 13:05:09 its day period, if any.
-    const QString morning = plain(LocaleText::time(QTime(1, 5, 9), locale));
-    const QString afternoon = plain(LocaleText::time(QTime(13, 5, 9), locale));
+    const QString morning = LocaleText::asciiDigits(LocaleText::time(QTime(1, 5, 9), locale));
+    const QString afternoon = LocaleText::asciiDigits(LocaleText::time(QTime(13, 5, 9), locale));
     static const QRegularExpression firstNumber(QStringLiteral("[0-9]+"));
     static const QRegularExpression around(QStringLiteral("^([^0-9]*)[0-9](?:.*[0-9])?([^0-9]*)$"));
     const bool longHours = firstNumber.match(morning).captured().size() == 2;
@@ -194,19 +176,19 @@ FileText::FileText(const QLocale& locale)
     if (!dates.handle())
         return;
     const std::optional<DateShape> desktop = dateShape(desktopDate(dates.handle()));
-    const std::optional<DateShape> own = dateShape(plain(LocaleText::date(Probe, locale)));
+    const std::optional<DateShape> own = dateShape(LocaleText::asciiDigits(LocaleText::date(Probe, locale)));
     if (desktop && !(own && own->order == desktop->order && own->signs == desktop->signs))
         m_dateFormat = datePattern(*desktop);
 }
 
 QString FileText::date(const QDate& date) const
 {
-    return date.isValid() ? plain(m_locale.toString(date, m_dateFormat)) : QString();
+    return date.isValid() ? LocaleText::asciiDigits(m_locale.toString(date, m_dateFormat)) : QString();
 }
 
 QString FileText::time(const QTime& time) const
 {
-    return time.isValid() ? plain(m_locale.toString(time, m_timeFormat)) : QString();
+    return time.isValid() ? LocaleText::asciiDigits(m_locale.toString(time, m_timeFormat)) : QString();
 }
 
 QString FileText::number(double value) const

@@ -432,21 +432,7 @@ bool namesMonths(const QString& pattern)
     return false;
 }
 
-// Digits of any script as ASCII ones, without the marks that only steer the
-// writing direction.
-QString plainDigits(const QString& text)
-{
-    QString out;
-    for (const uint c : text.toUcs4()) {
-        if (QChar::category(c) == QChar::Other_Format)
-            continue;
-        if (isDigit(c))
-            out += QChar(u'0' + QChar::digitValue(char32_t(c)));
-        else
-            out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
-    }
-    return out.trimmed();
-}
+QString plainDigits(const QString& text) { return LocaleText::asciiDigits(text).trimmed(); }
 
 // The locale's decimal sign and zero digit, looked up once for the many
 // texts of a grid.
@@ -492,6 +478,22 @@ QString localDigits(QString text, const QLocale& locale)
 }  // namespace
 
 namespace LocaleText {
+
+QString asciiDigits(const QString& text)
+{
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text;
+    QString out;
+    for (const uint c : text.toUcs4()) {
+        if (QChar::category(c) == QChar::Other_Format)
+            continue;
+        if (isDigit(c))
+            out += QChar(u'0' + QChar::digitValue(char32_t(c)));
+        else
+            out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+    }
+    return out;
+}
 
 QString dateFormat(const QLocale& locale, QLocale::FormatType type)
 {

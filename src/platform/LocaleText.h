@@ -36,6 +36,10 @@ QString generalNumber(double value, const QLocale& locale = QLocale());
 // number no watch shows (not finite, or beyond 2^63 hundredths).
 QString watchTime(double seconds, const QLocale& locale = QLocale());
 
+// Digits of any script as ASCII ones, without the marks that only steer the
+// writing direction (files for other programs, the reader's first step).
+QString asciiDigits(const QString& text);
+
 // ---- readers ----
 // A date: the day, the month (its number or name) and the year of two or four
 // digits in the order of `format` (the locale's short date when empty; with a
